@@ -1,0 +1,61 @@
+// The headless face: what a test uses to drive the host layer.
+//
+// Video memory is the same as on the terminal; keys come from a script; the
+// clock moves only when the test (or an empty poll) moves it; nothing sleeps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+struct HeadlessTone {
+  uint16_t cycles;
+  uint16_t half_period;
+};
+
+// Puts the face back to its start state: keys, clock, cursor, both video
+// regions cleared to zero, equipment word colour, tones and waits forgotten,
+// environment overrides removed.
+void headless_reset();
+
+// Scripted keyboard. Keystroke words as the BIOS gives them (scan << 8 | char).
+void headless_push_key(uint16_t bios_word);
+void headless_push_keys(const std::vector<uint16_t>& bios_words);
+// Pushes the characters of `text` as typed keys (character byte, scan 0).
+void headless_push_text(const std::string& text);
+// A pause in the script: the next key arrives `ticks` ticks later.
+void headless_push_pause(uint32_t ticks);
+std::size_t headless_keys_left();
+// Taking a key from an empty script, or polling more than
+// `headless_idle_limit_ticks` ticks with nothing left, throws
+// std::runtime_error with a clear message: a test never hangs.
+void headless_set_idle_limit(uint32_t ticks);
+
+// Clock. An empty poll advances it by one tick, like a terminal's wait.
+void headless_set_ticks(uint32_t ticks);
+void headless_advance_ticks(uint32_t ticks);
+
+// Display facts the BIOS reports.
+void headless_set_equipment_word(uint16_t word);
+void headless_set_video_mode(uint16_t mode_and_cols);
+
+// Environment seen by host_getenv (overrides the process environment;
+// a null value makes the variable unset).
+void headless_setenv(const char* name, const char* value);
+
+// NetWare shell stand-in answers come from the environment as on the
+// terminal; tests set NETWARE_* with headless_setenv.
+
+// What happened.
+const std::vector<HeadlessTone>& headless_tones();
+// Total rounds of every busy wait so far.
+uint64_t headless_waited_rounds();
+uint16_t headless_cursor_shape();
+
+// Screen inspection on the shown adapter (0-based column and row).
+std::string headless_row_text(int row);          // 80 bytes, 0x00 as space
+uint8_t headless_cell_char(int col, int row);
+uint8_t headless_cell_attr(int col, int row);
+void headless_cursor(int* col, int* row);        // 0-based

@@ -1,0 +1,128 @@
+// The host layer: the services the library expects of a PC BIOS and of DOS.
+//
+// Everything above platform/ reaches the machine only through these functions.
+// Two faces implement the face-specific part: platform/terminal/ (a Linux
+// terminal, for the real programs) and platform/headless/ (in memory, for the
+// tests). The face is chosen at link time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// ---- Video memory --------------------------------------------------------
+// Each adapter has a 32 KB region, two bytes a cell (character, attribute).
+// Offsets wrap inside the region, as a segment does on a PC, so no write can
+// leave it; only the first rows x cols cells are ever shown.
+constexpr uint16_t HOST_SEGMENT_COLOUR = 0xB800;
+constexpr uint16_t HOST_SEGMENT_MONO = 0xB000;
+constexpr std::size_t HOST_VIDEO_BYTES = 0x8000;
+constexpr std::size_t HOST_VIDEO_MASK = HOST_VIDEO_BYTES - 1;
+
+// The region of the adapter at `segment` (0xB800 or 0xB000; any other value
+// gives the colour region). Index it with (offset & HOST_VIDEO_MASK).
+uint8_t* host_video_memory(uint16_t segment);
+// Which adapter's memory the display shows.
+void host_video_show(uint16_t segment);
+uint16_t host_video_shown();
+
+// ---- BIOS video (int 0x10) -----------------------------------------------
+void host_cursor_set(int col, int row);        // 0-based, function 2
+void host_cursor_get(int* col, int* row);      // 0-based, function 3
+uint16_t host_cursor_shape();                  // function 3: start line << 8 | end line
+void host_cursor_set_shape(uint16_t shape);    // function 1; 0x2000 hides the cursor
+void host_set_blink(bool blink);               // function 0x1003
+bool host_blink();                             // attribute bit 7 blinks (BIOS default: yes)
+// Function 0x0F: mode in the low byte (3 colour, 7 monochrome adapter),
+// columns in the high byte.
+uint16_t host_video_mode();
+// Functions 6 (direction 0, up) and 7 (direction 1, down) on the shown
+// adapter: rectangle from (col,row) to (col2,row2), corners included,
+// 0-based; lines 0 blanks it; new lines get `attr`.
+void host_scroll(int direction, int col, int row, int col2, int row2, int lines, uint8_t attr);
+// int 0x11. Bits 4 and 5 both set: the display is a monochrome adapter.
+uint16_t host_equipment_word();
+// The word at 0040:004A: current screen columns.
+uint16_t host_bios_columns();
+
+// ---- Timer ---------------------------------------------------------------
+constexpr uint32_t HOST_TICKS_PER_DAY = 0x1800B0;  // the BIOS wraps here at midnight
+// The BIOS tick count at 0040:006C: 18.2065 Hz since local midnight.
+uint32_t host_ticks();
+// One round of a tight CPU loop, then the tick count. A round is a fixed
+// stretch of host time (HOST_ROUND_NS) that is not actually spent: the loop
+// that measures the machine's speed runs on this simulated clock, so the
+// measurement gives the same answer everywhere and costs no start-up time.
+// The first call after host_rounds_start() starts from host_ticks().
+constexpr uint32_t HOST_ROUND_NS = 1000;
+void host_rounds_start();
+uint32_t host_round_ticks();
+// A busy wait of `rounds` rounds: shows what has been drawn so far, then
+// waits rounds x HOST_ROUND_NS (the headless face records it and returns).
+void host_busy_wait(uint32_t rounds);
+
+// ---- Keyboard (int 0x16) -------------------------------------------------
+// Function 1: is a keystroke waiting? Shows what has been drawn first. May
+// wait up to one tick for input before it answers no, so that polling for a
+// key costs no CPU.
+bool host_key_waiting();
+// Function 0: takes the next keystroke word (scan code << 8 | character),
+// waiting for one if needed.
+uint16_t host_key_take();
+
+// ---- Speaker (port 0x61) -------------------------------------------------
+// One tone of `cycles` + 1 periods. The terminal rings its bell (at most once
+// for the tones of one beep); the headless face records the tone.
+void host_tone(uint16_t cycles, uint16_t half_period);
+
+// ---- Display refresh -----------------------------------------------------
+// Sends what changed on the shown adapter to the display (terminal face).
+void host_flush();
+
+// ---- Process -------------------------------------------------------------
+// Environment variable, or null when unset.
+const char* host_getenv(const char* name);
+// Ends the program: restores the terminal first, runs the exit handlers.
+[[noreturn]] void host_exit(int status);
+
+// ---- Files as DOS names them ---------------------------------------------
+// "\" and "/" both separate directories; a component that does not exist
+// under its exact name matches a directory entry that differs only in case;
+// a prefix "NAME:" maps to the directory in NETWARE_VOLUME_<NAME> (an
+// unmapped prefix finds nothing). Returns false when the name cannot be
+// mapped. For a name that does not exist yet, the last component is kept as
+// given.
+bool host_resolve_path(const char* dos_name, char* out, std::size_t out_size);
+// fopen over host_resolve_path; null when the name cannot be mapped or opened.
+std::FILE* host_fopen(const char* dos_name, const char* mode);
+// Replaces `to` by `from` in one step (both DOS names). False on failure.
+bool host_rename(const char* from, const char* to);
+bool host_remove(const char* dos_name);
+// True when the name exists and is a regular file.
+bool host_is_regular_file(const char* dos_name);
+bool host_exists(const char* dos_name);
+
+// Directory search (int 0x21 functions 0x4E, 0x4F). DOS wildcards: name and
+// extension matched apart, "*.*" matches every name, case ignored. Finds
+// directories and ordinary files; names beginning with a dot are hidden,
+// except "." and "..".
+constexpr uint8_t HOST_ATTR_DIRECTORY = 0x10;
+struct HostFindData {
+  uint8_t attributes = 0;     // HOST_ATTR_DIRECTORY for a directory
+  uint32_t size = 0;
+  char name[256] = {};        // whole host name, NUL-terminated
+  void* state = nullptr;      // the search in progress; freed by the last find_next
+};
+// Returns true with the first match in `data`.
+bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* data);
+// Returns true with the next match; false (and the search freed) at the end.
+bool host_find_next(HostFindData* data);
+// Ends a search early.
+void host_find_close(HostFindData* data);
+
+// ---- NetWare workstation shell (int 0x21, 0xDC and 0xE3) -----------------
+// Function 0xDC: the connection number, 0 when no shell is loaded.
+uint8_t host_netware_connection();
+// Function 0xE3 with a request buffer (length word first, as the shell takes
+// it) and a reply buffer; returns the shell's completion code (0 success).
+uint8_t host_netware_call(uint8_t function, const uint8_t* request, uint8_t* reply);
