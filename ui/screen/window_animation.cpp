@@ -1,0 +1,146 @@
+// The opening and closing animations: a box that grows out of the window's
+// middle, one that shrinks back into it, and a box that travels between two
+// places. Each box stays on the screen for a busy wait tuned by delay_count.
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "platform/host.h"
+#include "ui/input/keyboard.h"
+#include "ui/screen/screen_clip.h"
+#include "ui/screen/window.h"
+#include "ui/screen/window_save.h"
+
+namespace {
+
+// The zoom shows a box on every (steps / 10 + 1)-th step: ten at most.
+constexpr int kZoomSkipDivisor = 10;
+constexpr int kMinZoomSide = 2;
+constexpr uint16_t kTextAttrWord = 0;  // redraws a box in attr_current
+
+// The waits are 16-bit counts, as the calibration measured them.
+void busy_wait(uint16_t rounds) { host_busy_wait(rounds); }
+
+void restore_rows(const Window* win, int first, int last) {
+  for (int r = first; r <= last; ++r) window_restore_cells(win, win->left, r, win->width);
+}
+
+void restore_block(const Window* win, int rel_col, int first_row) {
+  for (int r = first_row; r < first_row + 3; ++r) window_restore_cells(win, win->left + rel_col, r, 3);
+}
+
+// One step of a quantity towards its end value, by the error-term method.
+struct ZoomAxis {
+  int* value;
+  int end;
+  int distance;
+  int error;
+  bool is_size;
+};
+
+}  // namespace
+
+void window_explode(Window* win) {
+  const int cx = win->left + win->width / 2;
+  const int my = win->top + win->height / 2;
+  const uint16_t a = win->flags & 0xFF;
+  const uint16_t wait = static_cast<uint16_t>(delay_count - 1);
+
+  int last = 0;
+  for (int i = 1; i < win->width / 4; ++i) {
+    frame_draw(cx - 2 * i, my - 1, 4 * i, 2, a);
+    busy_wait(wait);
+    frame_draw(cx - 2 * i, my - 1, 4 * i, 2, kTextAttrWord);
+    last = i;
+  }
+  if (last > 0) clip_fill_run(' ', 0, cx - 2 * last - 1, my, 4 * last + 1);
+  for (int i = 1; i < win->height / 2; ++i) {
+    frame_draw(win->left, my - i, win->width - 1, 2 * i, a);
+    busy_wait(wait);
+    frame_draw(win->left, my - i, win->width - 1, 2 * i, kTextAttrWord);
+  }
+  frame_draw(win->left, win->top, win->width - 1, win->height - 1, a);
+}
+
+void window_implode(Window* win) {
+  const int cx = win->left + win->width / 2;
+  const int my = win->top + win->height / 2;
+  const uint16_t a = win->flags & 0xFF;
+  const uint16_t wait = delay_count;
+
+  for (int n = win->height / 2 - 1; n >= 1; --n) {
+    frame_draw(win->left, my - n, win->width - 1, 2 * n, a);
+    restore_rows(win, win->top, my - n - 1);
+    restore_rows(win, my + n + 1, win->top + win->height - 1);
+    busy_wait(wait);
+    frame_draw(win->left, my - n, win->width - 1, 2 * n, kTextAttrWord);
+  }
+  for (int n = win->width / 4 - 1; n >= 2; --n) {
+    const int x = cx - 2 * n;
+    frame_draw(x, my - 1, 4 * n, 2, a);
+    busy_wait(wait);
+    frame_draw(x, my - 1, 4 * n, 2, kTextAttrWord);
+    const int rel = x - win->left;
+    restore_block(win, rel - 2, my - 1);
+    restore_block(win, win->width - rel - 1, my - 1);
+  }
+}
+
+void window_zoom(int c0, int r0, int w0, int h0, int c1, int r1, int w1, int h1,
+                 uint16_t attr_word) {
+  const int buffer_cols = std::max(std::max(w0, w1), 0);
+  const int buffer_rows = std::max(std::max(h0, h1), 0);
+  Window* box = new (std::nothrow) Window{};
+  if (!box) return;
+  box->owns_saved = 0;
+  box->flags = WIN_NO_ANIMATION;
+  box->saved = new (std::nothrow) uint8_t[static_cast<std::size_t>(buffer_cols) * buffer_rows * 2 + 16];
+  if (!box->saved) {
+    delete box;
+    return;
+  }
+
+  int col = c0;
+  int row = r0;
+  int width = w0;
+  int height = h0;
+  const int steps = std::max({std::abs(c1 - c0), std::abs(r1 - r0), std::abs(w1 - w0), std::abs(h1 - h0)});
+  ZoomAxis axes[] = {
+      {&col, c1, std::abs(c1 - c0), steps / 2, false},
+      {&row, r1, std::abs(r1 - r0), steps / 2, false},
+      {&width, w1, std::abs(w1 - w0), steps / 2, true},
+      {&height, h1, std::abs(h1 - h0), steps / 2, true},
+  };
+  const uint16_t wait = static_cast<uint16_t>(4u * delay_count - 1u);
+
+  int skip = 0;
+  for (int step = 0; step < steps - 1; ++step) {
+    if (skip == 0) {
+      box->left = static_cast<int16_t>(col);
+      box->top = static_cast<int16_t>(row);
+      box->width = static_cast<int16_t>(width);
+      box->height = static_cast<int16_t>(height);
+      window_save_under(box);
+      frame_draw(col, row, width - 1, height - 1, attr_word);
+      busy_wait(wait);
+      window_restore_under(box);
+      skip = steps / kZoomSkipDivisor;
+    } else {
+      --skip;
+    }
+    for (ZoomAxis& axis : axes) {
+      axis.error -= axis.distance;
+      if (axis.error >= 0) continue;
+      axis.error += steps;
+      int& value = *axis.value;
+      if (value < axis.end) {
+        ++value;
+      } else if (value > axis.end) {
+        if (!axis.is_size || value > kMinZoomSide) --value;
+      }
+    }
+  }
+
+  delete[] box->saved;
+  delete box;
+}
