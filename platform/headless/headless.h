@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ void headless_advance_ticks(uint32_t ticks);
 // Display facts the BIOS reports.
 void headless_set_equipment_word(uint16_t word);
 void headless_set_video_mode(uint16_t mode_and_cols);
+// The word at 0040:004A (80 unless set).
+void headless_set_bios_columns(uint16_t columns);
 
 // Environment seen by host_getenv (overrides the process environment;
 // a null value makes the variable unset).
@@ -47,6 +50,14 @@ void headless_setenv(const char* name, const char* value);
 
 // NetWare shell stand-in answers come from the environment as on the
 // terminal; tests set NETWARE_* with headless_setenv.
+
+// host_exit on the headless face throws this instead of ending the test
+// program, so a test can check the status a program exits with.
+struct HeadlessExit : std::exception {
+  explicit HeadlessExit(int exit_status) : status(exit_status) {}
+  const char* what() const noexcept override { return "host_exit called"; }
+  int status;
+};
 
 // What happened.
 const std::vector<HeadlessTone>& headless_tones();

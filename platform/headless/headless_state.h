@@ -1,0 +1,40 @@
+// The headless face's machine, shared by its files; tests use headless.h.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+
+// One entry of the key script: a keystroke word, or a pause of some ticks.
+struct HeadlessScriptEntry {
+  bool is_pause;
+  uint16_t bios_word;
+  uint32_t pause_ticks;
+};
+
+struct HeadlessMachine {
+  std::deque<HeadlessScriptEntry> script;
+  uint32_t idle_limit_ticks = 5000;
+  uint32_t idle_ticks = 0;  // empty polls since the script ran dry
+
+  uint32_t ticks = 0;
+  uint64_t waited_rounds = 0;
+
+  uint16_t equipment_word = 0;
+  std::optional<uint16_t> video_mode;  // unset: follows the equipment word
+  uint16_t bios_columns = 0;
+
+  std::vector<HeadlessTone> tones;
+  // A value of nullopt makes the variable unset.
+  std::map<std::string, std::optional<std::string>> environment;
+};
+
+extern HeadlessMachine headless_machine;
+
+// Equipment word of an 80 x 25 colour adapter (bits 4 and 5: 10).
+constexpr uint16_t HEADLESS_EQUIPMENT_COLOUR = 0x0020;
