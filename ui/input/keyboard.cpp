@@ -1,0 +1,67 @@
+// Reading keys: BIOS keystrokes turned into KeyCodes, the idle hooks and the
+// seconds counter run while polling, and the yes/no wait.
+#include "ui/input/keyboard.h"
+
+#include "platform/host.h"
+
+uint16_t yes_letter = 'Y';
+uint16_t no_letter = 'N';
+uint16_t alt_x_exits = 0;
+uint32_t seconds_count = 0;
+void (*tick_hook)() = nullptr;
+void (*second_hook)() = nullptr;
+KeyCode (*key_filter)(KeyCode) = nullptr;
+
+namespace {
+
+constexpr uint32_t kTicksPerSecond = 18;
+
+uint32_t last_ticks = 0;
+bool second_counted = false;
+
+}  // namespace
+
+void key_poll_reset() {
+  last_ticks = 0;
+  second_counted = false;
+}
+
+int key_poll() {
+  const uint32_t ticks = host_ticks();
+  // Any change counts as a new tick, so the hook keeps running after the
+  // count wraps to 0 at midnight instead of falling silent for a day.
+  if (ticks != last_ticks) {
+    last_ticks = ticks;
+    if (tick_hook) tick_hook();
+  }
+  if (ticks % kTicksPerSecond != 0) {
+    second_counted = false;
+  } else if (!second_counted) {
+    if (second_hook) second_hook();
+    ++seconds_count;
+    second_counted = true;
+  }
+  return host_key_waiting() ? 1 : 0;
+}
+
+KeyCode key_read() {
+  for (;;) {
+    while (!key_poll()) {
+    }
+    const uint16_t word = host_key_take();
+    const KeyCode code = (word & 0xFF) != 0 ? static_cast<KeyCode>(word & 0xFF)
+                                            : static_cast<KeyCode>(word | 0x20);
+    if (alt_x_exits && code == KEY_ALT_X) host_exit(1);
+    if (!key_filter) return code;
+    const KeyCode filtered = key_filter(code);
+    if (filtered != 0) return filtered;
+  }
+}
+
+int key_yes_no() {
+  for (;;) {
+    const int key = key_upcase(key_read());
+    if (key == yes_letter) return 1;
+    if (key == no_letter) return 0;
+  }
+}

@@ -1,0 +1,17 @@
+// The speaker: the library's error sound.
+#include "ui/input/keyboard.h"
+
+#include "platform/host.h"
+
+uint16_t sound_enabled = 1;
+
+void speaker_tone(uint16_t cycles, uint16_t half_period) {
+  if (!sound_enabled) return;
+  host_tone(cycles, half_period);
+}
+
+// Two bursts of 21 periods, the second one lower.
+void beep() {
+  speaker_tone(20, 700);
+  speaker_tone(20, 900);
+}

@@ -1,0 +1,122 @@
+// The video layer: cells written straight into video memory, the cursor
+// through the BIOS, and the library's screen settings and colour scheme.
+#include "ui/screen/video.h"
+
+#include "platform/host.h"
+#include "ui/screen/window.h"
+
+uint16_t video_segment = 0xB000;
+uint16_t screen_cols = 80;
+uint16_t screen_rows = 25;
+uint16_t std_window_fill = ' ';
+uint16_t std_window_attr = 7;
+uint16_t attr_normal = 7;
+uint16_t attr_bright = 15;
+uint16_t attr_reverse = 0x70;
+uint16_t attr_current = 7;
+uint16_t monochrome = 0;
+uint16_t saved_cursor_shape = 0;
+uint16_t desqview_version = 0;
+Window* window_top = nullptr;
+
+namespace {
+
+constexpr uint16_t kHiddenCursor = 0x2000;
+
+// Byte offset of a 0-based cell. The row product uses the low bytes of row
+// and columns, and the offset is a 16-bit segment offset.
+uint16_t cell_offset(int col, int row) {
+  const unsigned product = (static_cast<unsigned>(row) & 0xFF) * (screen_cols & 0xFFu);
+  return static_cast<uint16_t>((product + static_cast<unsigned>(col)) * 2);
+}
+
+void store_cell(uint8_t* memory, uint16_t offset, uint8_t ch, uint8_t attr) {
+  memory[offset & HOST_VIDEO_MASK] = ch;
+  memory[static_cast<uint16_t>(offset + 1) & HOST_VIDEO_MASK] = attr;
+}
+
+}  // namespace
+
+void video_put_cell(int col, int row, uint8_t attr, uint8_t ch) {
+  store_cell(host_video_memory(video_segment), cell_offset(col, row), ch, attr);
+}
+
+void video_fill(uint8_t ch, uint8_t attr, int col, int row, int count) {
+  uint8_t* memory = host_video_memory(video_segment);
+  uint16_t offset = cell_offset(col, row);
+  for (int i = 0; i < count; ++i, offset = static_cast<uint16_t>(offset + 2)) {
+    store_cell(memory, offset, ch, attr);
+  }
+}
+
+void video_put_text(int col, int row, const char* text, int right_limit) {
+  uint8_t attr = static_cast<uint8_t>(attr_current & 0xFF);
+  const int most = right_limit - col;
+  int written = 0;
+  if (most > 0) {
+    uint8_t* memory = host_video_memory(video_segment);
+    uint16_t offset = cell_offset(col - 1, row - 1);
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+      if (*p == 0x01) {
+        attr ^= 0x08;
+      } else if (*p == 0x02) {
+        attr = static_cast<uint8_t>((attr & 0x88) | ((attr & 0x70) >> 4) | ((attr & 0x07) << 4));
+      } else {
+        store_cell(memory, offset, *p, attr);
+        offset = static_cast<uint16_t>(offset + 2);
+        if (++written == most) break;
+      }
+    }
+  }
+  cursor_set(col + written, row);
+}
+
+int text_length(const char* text) {
+  int length = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    if (*p >= 3) ++length;
+  }
+  return length;
+}
+
+void screen_clear() {
+  uint8_t attr = window_top ? window_top->attr : 0;
+  if (attr == 0) attr = 7;
+  video_fill(' ', attr, 0, 0, screen_rows * screen_cols);
+  cursor_set(1, 1);
+}
+
+void video_scroll(int direction, int col, int row, int width, int height, int lines, uint8_t attr) {
+  host_scroll(direction, col, row, col + width, row + height, lines, attr);
+}
+
+void cursor_set(int col, int row) { host_cursor_set(col - 1, row - 1); }
+
+int cursor_col() {
+  int col = 0;
+  host_cursor_get(&col, nullptr);
+  return col + 1;
+}
+
+int cursor_row() {
+  int row = 0;
+  host_cursor_get(nullptr, &row);
+  return row + 1;
+}
+
+void cursor_save_shape() { saved_cursor_shape = host_cursor_shape(); }
+
+void cursor_show(int flag) { host_cursor_set_shape(flag ? saved_cursor_shape : kHiddenCursor); }
+
+void video_set_blink(int flag) { host_set_blink(flag != 0); }
+
+uint16_t video_get_mode() { return host_video_mode(); }
+
+// The host runs no multitasker: the presence check finds none.
+uint16_t desqview_check() {
+  desqview_version = 0;
+  return desqview_version;
+}
+
+// Without a multitasker there is no shadow buffer: output stays where it is.
+uint16_t video_shadow_segment() { return video_segment; }
