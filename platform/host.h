@@ -101,6 +101,36 @@ bool host_remove(const char* dos_name);
 // True when the name exists and is a regular file.
 bool host_is_regular_file(const char* dos_name);
 bool host_exists(const char* dos_name);
+// The host directory that the prefix "NAME:" stands for: NETWARE_VOLUME_<NAME>
+// (NAME in upper case) from the process environment, or null when unmapped.
+// Read with std::getenv rather than host_getenv, so that programs which link
+// no face (booklift) can name files too.
+const char* host_volume_directory(const char* name);
+
+// Replacing a file safely. The new contents go to a temporary file beside the
+// target (a hidden name in the same directory), which replaces the target only
+// when everything was written, flushed to disk and closed; until then, and
+// after any failure, the target stays exactly as it was. A target that exists
+// but is not a regular file (a device such as /dev/full, a pipe) cannot be
+// replaced that way: it is written directly, and its failures are still
+// reported. A symbolic link is kept: the file it points to is replaced. The new
+// file gets the permissions of the file it replaces.
+struct HostReplace {
+  std::FILE* file = nullptr;  // write the new contents here
+  bool direct = false;        // writing straight into a non-regular target
+  char target[4096] = {};     // host path of the file to replace
+  char temp[4096] = {};       // host path of the temporary file
+};
+// Opens the replacement of `dos_name` for binary writing, in `replace->file`.
+// False when the name cannot be mapped or the file cannot be created
+// (nothing is left behind).
+bool host_replace_open(const char* dos_name, HostReplace* replace);
+// Flushes, syncs and closes the file, then puts it in place of the target.
+// False when any step failed; the temporary file is removed and the target
+// is untouched (a direct target keeps what reached it).
+bool host_replace_commit(HostReplace* replace);
+// Gives up: closes and removes the temporary file; the target is untouched.
+void host_replace_abort(HostReplace* replace);
 
 // Directory search (int 0x21 functions 0x4E, 0x4F). DOS wildcards: name and
 // extension matched apart, "*.*" matches every name, case ignored. Finds
@@ -113,12 +143,21 @@ struct HostFindData {
   char name[256] = {};        // whole host name, NUL-terminated
   void* state = nullptr;      // the search in progress; freed by the last find_next
 };
-// Returns true with the first match in `data`.
+// Matches are given "." and ".." first, then by name in byte order. The
+// search reads the directory once, at host_find_first.
+// Returns true with the first match in `data` (a search still open in `data`
+// must be closed first).
 bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* data);
 // Returns true with the next match; false (and the search freed) at the end.
 bool host_find_next(HostFindData* data);
 // Ends a search early.
 void host_find_close(HostFindData* data);
+// The DOS wildcard test the search applies to one name: name and extension
+// (after the last dot) are matched apart; "?" takes one character, or none at
+// the end of the part; "*" takes the rest of the part (pattern characters after
+// it in that part are ignored, as DOS ignores them); letters match regardless
+// of case. "." and ".." have no extension.
+bool host_dos_name_matches(const char* pattern, const char* name);
 
 // ---- NetWare workstation shell (int 0x21, 0xDC and 0xE3) -----------------
 // Function 0xDC: the connection number, 0 when no shell is loaded.

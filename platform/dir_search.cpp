@@ -1,0 +1,162 @@
+// DOS find first / find next over a host directory.
+//
+// The whole directory is read at find first, filtered and sorted, so that the
+// order is stable and a directory changing under a running search cannot
+// confuse it; find next walks the list.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace {
+
+struct Found {
+  std::string name;
+  uint8_t attributes;
+  uint32_t size;
+};
+
+struct Search {
+  std::vector<Found> found;
+  std::size_t next = 0;
+};
+
+char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Splits a name at its last dot into name and extension; "." and ".." are
+// names without an extension, as DOS stores them.
+void split_name(const std::string& whole, std::string& name, std::string& extension) {
+  const std::size_t dot = whole.rfind('.');
+  if (whole == "." || whole == ".." || dot == std::string::npos) {
+    name = whole;
+    extension.clear();
+  } else {
+    name = whole.substr(0, dot);
+    extension = whole.substr(dot + 1);
+  }
+}
+
+// One part (name or extension) against its pattern part. DOS pads both to a
+// fixed width with spaces and lets "?" match anything, the padding included:
+// so "?" also matches the end of the part, and "*" fills the rest of the
+// part with "?", which makes pattern characters after it meaningless.
+bool part_matches(const std::string& pattern, const std::string& text) {
+  std::size_t i = 0;
+  for (; i < pattern.size(); ++i) {
+    const char p = pattern[i];
+    if (p == '*') return true;
+    if (p == '?') continue;
+    if (i >= text.size() || ascii_upper(p) != ascii_upper(text[i])) return false;
+  }
+  return i >= text.size();
+}
+
+void fill(HostFindData* data, const Found& found) {
+  data->attributes = found.attributes;
+  data->size = found.size;
+  const std::size_t length = std::min(found.name.size(), sizeof data->name - 1);
+  std::memcpy(data->name, found.name.data(), length);
+  data->name[length] = '\0';
+}
+
+bool is_filesystem_root(const std::string& directory) {
+  struct stat here, root;
+  return stat(directory.c_str(), &here) == 0 && stat("/", &root) == 0 && here.st_dev == root.st_dev &&
+         here.st_ino == root.st_ino;
+}
+
+}  // namespace
+
+bool host_dos_name_matches(const char* pattern, const char* name) {
+  if (!pattern || !name) return false;
+  std::string pattern_name, pattern_extension, text_name, text_extension;
+  split_name(pattern, pattern_name, pattern_extension);
+  split_name(name, text_name, text_extension);
+  return part_matches(pattern_name, text_name) && part_matches(pattern_extension, text_extension);
+}
+
+bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* data) {
+  if (!data) return false;
+  data->state = nullptr;
+  if (!pattern) return false;
+
+  // The directory part ends at the last separator, or at the colon of a
+  // bare volume prefix ("SYS:*.*").
+  const char* last = nullptr;
+  for (const char* p = pattern; *p; ++p) {
+    if (*p == '\\' || *p == '/') last = p;
+  }
+  if (!last) {
+    const char* colon = std::strchr(pattern, ':');
+    if (colon) last = colon;
+  }
+  const std::string directory_dos = last ? std::string(pattern, last + 1) : std::string();
+  const std::string name_pattern = last ? std::string(last + 1) : std::string(pattern);
+
+  char directory[4096];
+  if (!host_resolve_path(directory_dos.c_str(), directory, sizeof directory)) return false;
+  const bool want_directories = (attributes & HOST_ATTR_DIRECTORY) != 0;
+
+  DIR* dir = opendir(directory);
+  if (!dir) return false;
+  auto* search = new Search;
+  std::string base = directory;
+  if (!base.empty() && base.back() != '/') base += '/';
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name[0] == '.') continue;  // hidden; "." and ".." are added below
+    if (!host_dos_name_matches(name_pattern.c_str(), name.c_str())) continue;
+    struct stat st;
+    if (stat((base + name).c_str(), &st) != 0) continue;  // a dangling link finds nothing
+    if (S_ISDIR(st.st_mode)) {
+      if (want_directories) search->found.push_back({name, HOST_ATTR_DIRECTORY, 0});
+    } else if (S_ISREG(st.st_mode)) {
+      const uint32_t size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+      search->found.push_back({name, 0, size});
+    }
+  }
+  closedir(dir);
+  std::sort(search->found.begin(), search->found.end(),
+            [](const Found& a, const Found& b) { return a.name < b.name; });
+
+  // A subdirectory lists "." and ".." first, as DOS does; the root has none.
+  if (want_directories && !is_filesystem_root(directory)) {
+    std::vector<Found> dots;
+    for (const char* dot : {".", ".."}) {
+      if (host_dos_name_matches(name_pattern.c_str(), dot)) dots.push_back({dot, HOST_ATTR_DIRECTORY, 0});
+    }
+    search->found.insert(search->found.begin(), dots.begin(), dots.end());
+  }
+
+  if (search->found.empty()) {
+    delete search;
+    return false;
+  }
+  fill(data, search->found[0]);
+  search->next = 1;
+  data->state = search;
+  return true;
+}
+
+bool host_find_next(HostFindData* data) {
+  if (!data || !data->state) return false;
+  auto* search = static_cast<Search*>(data->state);
+  if (search->next >= search->found.size()) {
+    delete search;
+    data->state = nullptr;
+    return false;
+  }
+  fill(data, search->found[search->next++]);
+  return true;
+}
+
+void host_find_close(HostFindData* data) {
+  if (!data || !data->state) return;
+  delete static_cast<Search*>(data->state);
+  data->state = nullptr;
+}
