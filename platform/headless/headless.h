@@ -31,7 +31,8 @@ void headless_push_pause(uint32_t ticks);
 std::size_t headless_keys_left();
 // Taking a key from an empty script, or polling more than
 // `headless_idle_limit_ticks` ticks with nothing left, throws
-// std::runtime_error with a clear message: a test never hangs.
+// std::runtime_error with a clear message: a test never hangs. The limit is
+// 5000 ticks (about four and a half minutes) after headless_reset.
 void headless_set_idle_limit(uint32_t ticks);
 
 // Clock. An empty poll advances it by one tick, like a terminal's wait.
