@@ -1,0 +1,344 @@
+// booklift run as a program in a scratch directory: its arguments, exit
+// statuses and output, and the converted file byte for byte.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::string BOOKLIFT = TEST_BINARY_DIR "/bin/booklift";
+
+const std::string USAGE =
+    "\n"
+    "Corvane Mail v2.1 - booklift, host edition; provided as is, without warranty\n"
+    "\nBooklift: Address book converter:\n   Usage: booklift [<oldfile> <newfile>]\n\n"
+    "   <newfile> must have the extension .QAD\n\n";
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs booklift with `args` in `work`. `limits` are shell commands run just
+// before it in the same shell (for example a file size limit).
+Outcome run_booklift(const TempDir& work, const std::vector<std::string>& args, const std::string& limits = "") {
+  TempDir capture;
+  std::string command = "cd " + quoted(work.path().string()) + " && (" + limits + " exec " + quoted(BOOKLIFT);
+  for (const std::string& arg : args) command += " " + quoted(arg);
+  command += " >" + quoted(capture.at("out")) + " 2>" + quoted(capture.at("err")) + "); echo $? >" +
+             quoted(capture.at("status"));
+  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "shell failed: " << command;
+  Outcome outcome;
+  outcome.status = std::atoi(read_text(capture.at("status")).c_str());
+  outcome.out = read_text(capture.at("out"));
+  outcome.err = read_text(capture.at("err"));
+  return outcome;
+}
+
+// One old record: fields given with their exact bytes (they may fill the
+// field or carry bytes after a NUL).
+Bytes legacy_record(uint8_t flags, const std::string& short_name, const std::string& name,
+                    const std::string& address) {
+  Bytes record(96, 0);
+  if (short_name.size() > 10 || name.size() > 30 || address.size() > 55) {
+    ADD_FAILURE() << "a field is wider than the old record has room for";
+    return record;
+  }
+  record[0] = flags;
+  std::memcpy(&record[1], short_name.data(), short_name.size());
+  std::memcpy(&record[11], name.data(), name.size());
+  std::memcpy(&record[41], address.data(), address.size());
+  return record;
+}
+
+Bytes new_record(uint8_t flags, const std::string& short_name, const std::string& name, const std::string& address) {
+  Bytes record(123, 0);
+  if (short_name.size() > 11 || name.size() > 49 || address.size() > 59) {
+    ADD_FAILURE() << "a field leaves no room for its NUL";
+    return record;
+  }
+  record[0] = flags;
+  std::memcpy(&record[1], short_name.data(), short_name.size());
+  std::memcpy(&record[13], name.data(), name.size());
+  std::memcpy(&record[63], address.data(), address.size());
+  return record;
+}
+
+Bytes converted_header() {
+  Bytes header(128, 0);
+  const char name[] = "Personal address book";
+  std::memcpy(header.data(), name, sizeof name);
+  return header;
+}
+
+void append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+
+// n ordinary old records, each a little different.
+Bytes legacy_book(int n) {
+  Bytes book;
+  for (int i = 0; i < n; ++i) {
+    append(book, legacy_record(static_cast<uint8_t>(i), "SHORT" + std::to_string(i), "Person " + std::to_string(i),
+                               "person" + std::to_string(i) + "@example.org"));
+  }
+  return book;
+}
+
+Bytes converted_book(int n) {
+  Bytes book = converted_header();
+  for (int i = 0; i < n; ++i) {
+    append(book, new_record(static_cast<uint8_t>(i), "SHORT" + std::to_string(i), "Person " + std::to_string(i),
+                            "person" + std::to_string(i) + "@example.org"));
+  }
+  return book;
+}
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+struct ArgumentCase {
+  Names args;
+  int status;
+  bool usage;    // the usage text is printed (otherwise nothing is)
+  Names after;   // the directory afterwards; it starts with old.adr alone
+};
+
+std::ostream& operator<<(std::ostream& out, const Names& names) {
+  out << "{";
+  for (const std::string& name : names) out << " \"" << name << "\"";
+  return out << " }";
+}
+void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << "args " << c.args; }
+
+class BookliftArguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(BookliftArguments, StatusOutputAndFiles) {
+  const ArgumentCase& c = GetParam();
+  TempDir work;
+  write_bytes(work.at("old.adr"), legacy_book(1));
+  const Outcome outcome = run_booklift(work, c.args);
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.out, c.usage ? USAGE : "");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(directory_names(work.path()), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookliftArguments,
+    ::testing::Values(
+        // no arguments: KORVEL.ADR is missing, nothing is created
+        ArgumentCase{{}, 1, false, {"old.adr"}},
+        // help switches: only the first two characters count, any case
+        ArgumentCase{{"/h"}, 3, true, {"old.adr"}}, ArgumentCase{{"/H"}, 3, true, {"old.adr"}},
+        ArgumentCase{{"-h"}, 3, true, {"old.adr"}}, ArgumentCase{{"-H"}, 3, true, {"old.adr"}},
+        ArgumentCase{{"/?"}, 3, true, {"old.adr"}}, ArgumentCase{{"/Help"}, 3, true, {"old.adr"}},
+        ArgumentCase{{"-hx", "old.adr", "new.qad"}, 3, true, {"old.adr"}},
+        ArgumentCase{{"/?old.adr", "new.qad"}, 3, true, {"old.adr"}},
+        // a lone argument is a usage case whatever it is
+        ArgumentCase{{"old.adr"}, 3, true, {"old.adr"}}, ArgumentCase{{"/"}, 3, true, {"old.adr"}},
+        ArgumentCase{{""}, 3, true, {"old.adr"}},
+        // not help switches: a conversion is tried
+        ArgumentCase{{"-?", "new.qad"}, 1, false, {"old.adr"}},
+        ArgumentCase{{"h/", "new.qad"}, 1, false, {"old.adr"}},
+        ArgumentCase{{"/x", "new.qad"}, 1, false, {"old.adr"}},
+        ArgumentCase{{"", "new.qad"}, 1, false, {"old.adr"}},
+        ArgumentCase{{"old.adr", "new.qad"}, 0, false, {"new.qad", "old.adr"}},
+        // further arguments are ignored; the extension is not checked
+        ArgumentCase{{"old.adr", "new.txt", "more", "/h"}, 0, false, {"new.txt", "old.adr"}}));
+
+// Every rule of the record copy at once: full-width fields without a NUL,
+// bytes after a NUL, empty fields, any flag byte, bytes above 127, order kept.
+TEST(BookliftConversion, ByteForByte) {
+  TempDir work;
+  Bytes old_book;
+  append(old_book, legacy_record(0x00, "SMITHJ", "John Smith", "jsmith@example.org"));
+  append(old_book, legacy_record(0x01, "ABCDEFGHIJ", std::string(30, 'N'), std::string(55, 'a')));
+  append(old_book, legacy_record(0xA5, std::string("AB\0XYZ", 6), std::string("Jo\0garbage", 10),
+                                 std::string("x@y\0\xff\xff", 6)));
+  append(old_book, legacy_record(0x7F, "", "", ""));
+  append(old_book, legacy_record(0xFF, "zeta", "M\x81ller \x8e\xe1", "lower@example.org"));
+  append(old_book, legacy_record(0x02, "ALPHA", "Kept in file order", ""));
+  write_bytes(work.at("OLD.ADR"), old_book);
+
+  const Outcome outcome = run_booklift(work, {"OLD.ADR", "NEW.QAD"});
+  ASSERT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "");
+
+  Bytes expected = converted_header();
+  append(expected, new_record(0x00, "SMITHJ", "John Smith", "jsmith@example.org"));
+  append(expected, new_record(0x01, "ABCDEFGHIJ", std::string(30, 'N'), std::string(55, 'a')));
+  append(expected, new_record(0xA5, "AB", "Jo", "x@y"));
+  append(expected, new_record(0x7F, "", "", ""));
+  append(expected, new_record(0xFF, "zeta", "M\x81ller \x8e\xe1", "lower@example.org"));
+  append(expected, new_record(0x02, "ALPHA", "Kept in file order", ""));
+  const Bytes written = read_bytes(work.at("NEW.QAD"));
+  EXPECT_EQ(written, expected);
+  ASSERT_GT(written.size(), 51u);
+  EXPECT_EQ(written[51], 0);  // written_by_editor: not the editor
+}
+
+struct SizeCase {
+  int records;
+  int tail;  // bytes of a partial record after them
+};
+
+class BookliftSizes : public ::testing::TestWithParam<SizeCase> {};
+
+// A trailing partial old record is ignored; an empty old file gives the
+// header alone.
+TEST_P(BookliftSizes, PartialRecordIgnored) {
+  TempDir work;
+  Bytes old_book = legacy_book(GetParam().records);
+  old_book.insert(old_book.end(), static_cast<std::size_t>(GetParam().tail), 'T');
+  write_bytes(work.at("old.adr"), old_book);
+  ASSERT_EQ(run_booklift(work, {"old.adr", "new.qad"}).status, 0);
+  EXPECT_EQ(read_bytes(work.at("new.qad")), converted_book(GetParam().records));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, BookliftSizes,
+                         ::testing::Values(SizeCase{0, 0}, SizeCase{0, 1}, SizeCase{0, 95}, SizeCase{2, 0},
+                                           SizeCase{2, 50}, SizeCase{3, 95}));
+
+struct LookupCase {
+  Names on_disk;    // files present before; any name ending in adr holds the old book
+  int status;
+  Names after;
+  std::string book; // the file that must hold the converted book ("" for none)
+};
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << "on disk " << c.on_disk; }
+
+class BookliftLookup : public ::testing::TestWithParam<LookupCase> {};
+
+// Without arguments KORVEL.ADR is found whatever the case of its name on
+// disk, and an existing KORVEL.QAD of any case is replaced, not doubled.
+TEST_P(BookliftLookup, DefaultNamesIgnoreCase) {
+  const LookupCase& c = GetParam();
+  TempDir work;
+  for (const std::string& name : c.on_disk) {
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "adr") == 0) {
+      write_bytes(work.at(name), legacy_book(2));
+    } else {
+      write_text(work.at(name), "an older book");
+    }
+  }
+  EXPECT_EQ(run_booklift(work, {}).status, c.status);
+  EXPECT_EQ(directory_names(work.path()), c.after);
+  if (!c.book.empty()) {
+    EXPECT_EQ(read_bytes(work.at(c.book)), converted_book(2));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BookliftLookup,
+    ::testing::Values(LookupCase{{"KORVEL.ADR"}, 0, {"KORVEL.ADR", "KORVEL.QAD"}, "KORVEL.QAD"},
+                      LookupCase{{"korvel.adr"}, 0, {"KORVEL.QAD", "korvel.adr"}, "KORVEL.QAD"},
+                      LookupCase{{"Korvel.Adr", "korvel.qad"}, 0, {"Korvel.Adr", "korvel.qad"}, "korvel.qad"},
+                      LookupCase{{"korvel.adr.adr"}, 1, {"korvel.adr.adr"}, ""}));
+
+// Old and new naming one file (also through different cases): the book is
+// read whole and replaced by its conversion.
+TEST(BookliftSameFile, ConvertsInPlace) {
+  for (const auto& [first, second] : {std::pair{"Book.Dat", "Book.Dat"}, std::pair{"book.dat", "BOOK.DAT"}}) {
+    SCOPED_TRACE(std::string(first) + " -> " + second);
+    TempDir work;
+    write_bytes(work.at("Book.Dat"), legacy_book(40));
+    EXPECT_EQ(run_booklift(work, {first, second}).status, 0);
+    EXPECT_EQ(directory_names(work.path()), Names{"Book.Dat"});
+    EXPECT_EQ(read_bytes(work.at("Book.Dat")), converted_book(40));
+  }
+}
+
+// A new file that cannot be made or written gives status 2, never 0.
+TEST(BookliftWriteFailures, UncreatableNewFile) {
+  TempDir work;
+  write_bytes(work.at("old.adr"), legacy_book(3));
+  for (const char* target : {"missing/new.qad", "old.adr/new.qad", ".", "Q:NEW.QAD"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(run_booklift(work, {"old.adr", target}, "unset NETWARE_VOLUME_Q;").status, 2);
+    EXPECT_EQ(directory_names(work.path()), Names{"old.adr"});
+  }
+}
+
+// A device is written directly, and its failure still counts.
+TEST(BookliftWriteFailures, FullDevice) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  TempDir work;
+  write_bytes(work.at("old.adr"), legacy_book(3));
+  EXPECT_EQ(run_booklift(work, {"old.adr", "/dev/full"}).status, 2);
+  // The same device as a place to write a small book to works.
+  EXPECT_EQ(run_booklift(work, {"old.adr", "/dev/null"}).status, 0);
+}
+
+// A write that fails half way (here a file size limit) leaves an existing
+// book exactly as it was, and no temporary file behind.
+TEST(BookliftWriteFailures, FailureMidwayKeepsTheExistingFile) {
+  TempDir work;
+  write_bytes(work.at("old.adr"), legacy_book(400));  // about 49 KB converted
+  write_text(work.at("new.qad"), "the book that was here before");
+  EXPECT_EQ(run_booklift(work, {"old.adr", "new.qad"}, "ulimit -f 16; trap '' XFSZ;").status, 2);
+  EXPECT_EQ(read_text(work.at("new.qad")), "the book that was here before");
+  EXPECT_EQ(directory_names(work.path()), (Names{"new.qad", "old.adr"}));
+}
+
+// A directory that refuses new files: status 2, the existing book untouched.
+TEST(BookliftWriteFailures, UnwritableDirectory) {
+  TempDir work;
+  const auto books = work.path() / "books";
+  std::filesystem::create_directory(books);
+  write_bytes((books / "old.adr").string(), legacy_book(3));
+  write_text((books / "new.qad").string(), "kept");
+  std::filesystem::permissions(books, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  {
+    std::FILE* probe = std::fopen((books / "probe").string().c_str(), "wb");
+    if (probe) {
+      std::fclose(probe);
+      std::filesystem::permissions(books, std::filesystem::perms::owner_all);
+      GTEST_SKIP() << "this user can write into a read-only directory (root)";
+    }
+  }
+  EXPECT_EQ(run_booklift(work, {"books/old.adr", "books/new.qad"}).status, 2);
+  std::filesystem::permissions(books, std::filesystem::perms::owner_all);
+  EXPECT_EQ(read_text((books / "new.qad").string()), "kept");
+  EXPECT_EQ(directory_names(books), (Names{"new.qad", "old.adr"}));
+}
+
+// An old file that opens but cannot be read is not taken for an empty book:
+// status 1, and the target is left alone.
+TEST(BookliftReadFailures, UnreadableOldFile) {
+  TempDir work;
+  std::filesystem::create_directory(work.path() / "folder");
+  write_text(work.at("new.qad"), "kept");
+  // A directory does not open as a file; /proc/self/mem opens, but reading
+  // its first page fails.
+  Names unreadable = {"folder"};
+  if (std::filesystem::exists("/proc/self/mem")) unreadable.push_back("/proc/self/mem");
+  for (const std::string& old_name : unreadable) {
+    SCOPED_TRACE(old_name);
+    EXPECT_EQ(run_booklift(work, {old_name, "new.qad"}).status, 1);
+    EXPECT_EQ(read_text(work.at("new.qad")), "kept");
+    EXPECT_EQ(directory_names(work.path()), (Names{"folder", "new.qad"}));
+  }
+}
