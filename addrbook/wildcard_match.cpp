@@ -1,0 +1,114 @@
+// Wildcard matching for the address book search.
+#include "addrbook/wildcard_match.h"
+
+namespace {
+
+// The one set of the module: every "[" rebuilds it, and only that element
+// and a "+" right after it read it. A fresh call at "*" may rebuild it, but
+// the caller returns that call's answer without matching further itself.
+CharSet match_set;
+
+// What the latest literal or set matched, for "+".
+enum class Last { Nothing, Byte, Set };
+
+char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void fold_in_place(char* s) {
+  for (; *s; ++s) *s = fold(*s);
+}
+
+void toggle(CharSet* set, uint8_t c) { (*set)[c / 8] ^= static_cast<uint8_t>(1u << (c % 8)); }
+
+uint16_t match_here(const char* p, const char* t) {
+  Last last = Last::Nothing;
+  uint8_t last_byte = 0;
+  while (*p) {
+    if (!*t) {
+      // A repeat needs no further character: the element before it has
+      // already matched one, so "A+" takes "A".
+      if (*p == '+' && last != Last::Nothing) {
+        last = Last::Nothing;
+        ++p;
+        continue;
+      }
+      return (p[0] == '*' && p[1] == 0) ? 1 : 0;
+    }
+    switch (*p) {
+      case '*':
+        ++p;
+        if (!*p) return 1;
+        for (const char* from = t; *from; ++from) {
+          if (match_here(p, from)) return 1;
+        }
+        return 0;
+      case '?':
+        break;
+      case '[': {
+        ++p;
+        // A malformed set leaves p right after the "[": its first character
+        // was taken by the set, the rest are read as ordinary pattern. (A "["
+        // that ends the pattern builds an empty set, so p never steps past
+        // the end.)
+        build_set(&match_set, &p);
+        if (!in_set(&match_set, static_cast<uint8_t>(*t))) return 0;
+        last = Last::Set;
+        break;
+      }
+      case '+': {
+        if (last == Last::Nothing) return 0;
+        while (*t && (last == Last::Set ? in_set(&match_set, static_cast<uint8_t>(*t))
+                                        : static_cast<uint8_t>(*t) == last_byte)) {
+          ++t;
+        }
+        --t;  // the common step below lands on the first character left over
+        last = Last::Nothing;
+        break;
+      }
+      default:
+        if (*p != *t) return 0;
+        last = Last::Byte;
+        last_byte = static_cast<uint8_t>(*p);
+        break;
+    }
+    ++p;
+    ++t;
+  }
+  return *t ? 0 : 1;
+}
+
+}  // namespace
+
+int in_set(const CharSet* set, uint8_t c) { return ((*set)[c / 8] >> (c % 8)) & 1; }
+
+int build_set(CharSet* set, const char** position) {
+  const char* p = *position;
+  const uint8_t start = *p == '^' ? 0xFF : 0x00;
+  set->fill(start);
+  // The "^" is not skipped: read as a member it toggles itself out again.
+  bool have_previous = false;
+  uint8_t previous = 0;
+  while (*p != ']') {
+    if (!*p) return 0;
+    if (*p == '-') {
+      if (!have_previous) return 0;
+      ++p;
+      if (!*p) return 0;
+      const uint8_t end = static_cast<uint8_t>(*p);
+      for (unsigned c = previous + 1u; c <= end; ++c) toggle(set, static_cast<uint8_t>(c));
+      have_previous = false;
+    } else {
+      previous = static_cast<uint8_t>(*p);
+      toggle(set, previous);
+      have_previous = true;
+    }
+    ++p;
+  }
+  *position = p;
+  return 1;
+}
+
+uint16_t match_pattern(char* pattern, char* text) {
+  fold_in_place(pattern);
+  fold_in_place(text);
+  return match_here(pattern, text);
+}
