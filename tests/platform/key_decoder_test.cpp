@@ -1,0 +1,293 @@
+// The key decoder: byte sequences from terminals to BIOS keystroke words.
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<uint16_t>;
+
+Words collect(const KeyWords& words) { return Words(words.word.begin(), words.word.begin() + words.count); }
+
+// Feeds every byte, then tells the decoder that nothing more came.
+Words decode(const std::string& bytes, bool rxvt_style = false) {
+  KeyDecoder decoder;
+  decoder.csi_23_24_are_shift_f1_f2 = rxvt_style;
+  Words out;
+  for (const char c : bytes) {
+    const Words got = collect(key_decoder_feed(&decoder, static_cast<uint8_t>(c)));
+    out.insert(out.end(), got.begin(), got.end());
+  }
+  const Words rest = collect(key_decoder_expire(&decoder));
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+std::string hex(const std::string& bytes) {
+  std::string text;
+  char buf[4];
+  for (const char c : bytes) {
+    std::snprintf(buf, sizeof buf, "%02x ", static_cast<unsigned char>(c));
+    text += buf;
+  }
+  return text;
+}
+
+struct Case {
+  const char* key;
+  std::string bytes;
+  Words words;
+};
+
+void check_table(const std::vector<Case>& cases, bool rxvt_style = false) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode(c.bytes, rxvt_style), c.words) << c.key << " (" << hex(c.bytes) << ")";
+  }
+}
+
+const std::string E = "\x1b";
+
+TEST(KeyDecoder, PlainBytesAreKeysWithTheirScanCodes) {
+  check_table({
+      {"a", "a", {0x1E61}},
+      {"A", "A", {0x1E41}},
+      {"z", "z", {0x2C7A}},
+      {"0", "0", {0x0B30}},
+      {"1", "1", {0x0231}},
+      {"space", " ", {0x3920}},
+      {"!", "!", {0x0221}},
+      {"@", "@", {0x0340}},
+      {"?", "?", {0x353F}},
+      {"~", "~", {0x297E}},
+      {"|", "|", {0x2B7C}},
+      {"two keys in one read", "ab", {0x1E61, 0x3062}},
+  });
+}
+
+TEST(KeyDecoder, ControlBytes) {
+  check_table({
+      {"Ctrl-A", "\x01", {0x1E01}},
+      {"Ctrl-S (no flow control)", "\x13", {0x1F13}},
+      {"Ctrl-Q", "\x11", {0x1011}},
+      {"Ctrl-C (no signal)", "\x03", {0x2E03}},
+      {"Ctrl-Z", "\x1a", {0x2C1A}},
+      {"Enter", "\r", {0x1C0D}},
+      {"Ctrl-J is Ctrl-Enter", "\n", {0x1C0A}},
+      {"Tab", "\t", {0x0F09}},
+      {"Backspace 0x7F", "\x7f", {0x0E08}},
+      {"Backspace 0x08", "\x08", {0x0E08}},
+      {"Ctrl-@", std::string(1, '\0'), {0x0300}},
+      {"Ctrl-backslash", "\x1c", {0x2B1C}},
+      {"Ctrl-]", "\x1d", {0x1B1D}},
+      {"Ctrl-^", "\x1e", {0x071E}},
+      {"Ctrl-_", "\x1f", {0x0C1F}},
+  });
+}
+
+TEST(KeyDecoder, EscapeAndAltPrefix) {
+  check_table({
+      {"Esc after the wait", E, {0x011B}},
+      {"Alt-a", E + "a", {0x1E00}},
+      {"Alt-A", E + "A", {0x1E00}},
+      {"Alt-Q", E + "q", {0x1000}},
+      {"Alt-M", E + "m", {0x3200}},
+      {"Alt-X", E + "x", {0x2D00}},
+      {"Alt-1", E + "1", {0x7800}},
+      {"Alt-9", E + "9", {0x8000}},
+      {"Alt-0", E + "0", {0x8100}},
+      {"Alt--", E + "-", {0x8200}},
+      {"Alt-=", E + "=", {0x8300}},
+      {"Alt-space", E + " ", {0x3920}},
+      {"Linux console Shift-Tab", E + "\t", {0x0F00}},
+      {"Alt-O typed alone", E + "O", {0x1800}},
+      {"Esc Esc", E + E, {0x011B, 0x011B}},
+      {"Esc then Alt-b", E + E + "b", {0x011B, 0x3000}},
+      {"Alt with a key the BIOS lacks", E + ";", {}},
+      {"Alt-Enter", E + "\r", {}},
+      {"Alt-Backspace", E + "\x7f", {}},
+      {"Alt with a national letter", E + "\xc3\xa4", {}},
+  });
+}
+
+TEST(KeyDecoder, XtermFamilyCursorAndEditingKeys) {
+  check_table({
+      {"Up", E + "[A", {0x4800}},
+      {"Down", E + "[B", {0x5000}},
+      {"Right", E + "[C", {0x4D00}},
+      {"Left", E + "[D", {0x4B00}},
+      {"Up in cursor-key application mode", E + "OA", {0x4800}},
+      {"Home CSI H", E + "[H", {0x4700}},
+      {"End CSI F", E + "[F", {0x4F00}},
+      {"Home SS3 H", E + "OH", {0x4700}},
+      {"End SS3 F", E + "OF", {0x4F00}},
+      {"Home 1~", E + "[1~", {0x4700}},
+      {"End 4~", E + "[4~", {0x4F00}},
+      {"Home 7~", E + "[7~", {0x4700}},
+      {"End 8~", E + "[8~", {0x4F00}},
+      {"Ins", E + "[2~", {0x5200}},
+      {"Del", E + "[3~", {0x5300}},
+      {"PgUp", E + "[5~", {0x4900}},
+      {"PgDn", E + "[6~", {0x5100}},
+      {"Ctrl-Left", E + "[1;5D", {0x7300}},
+      {"Ctrl-Right", E + "[1;5C", {0x7400}},
+      {"Ctrl-Home", E + "[1;5H", {0x7700}},
+      {"Ctrl-End", E + "[1;5F", {0x7500}},
+      {"Ctrl-PgUp", E + "[5;5~", {0x8400}},
+      {"Ctrl-PgDn", E + "[6;5~", {0x7600}},
+      {"Shift-Up is Up", E + "[1;2A", {0x4800}},
+      {"Shift-Tab", E + "[Z", {0x0F00}},
+      {"Ctrl-Up: not reported by the BIOS", E + "[1;5A", {}},
+      {"Alt-Up: not reported by the BIOS", E + "[1;3A", {}},
+      {"Ctrl-Del: not reported by the BIOS", E + "[3;5~", {}},
+  });
+}
+
+TEST(KeyDecoder, XtermFamilyFunctionKeys) {
+  check_table({
+      {"F1", E + "OP", {0x3B00}},
+      {"F2", E + "OQ", {0x3C00}},
+      {"F3", E + "OR", {0x3D00}},
+      {"F4", E + "OS", {0x3E00}},
+      {"F5", E + "[15~", {0x3F00}},
+      {"F6", E + "[17~", {0x4000}},
+      {"F9", E + "[20~", {0x4300}},
+      {"F10", E + "[21~", {0x4400}},
+      {"Shift-F1", E + "[1;2P", {0x5400}},
+      {"Alt-F2", E + "[1;3Q", {0x6900}},
+      {"Ctrl-F1", E + "[1;5P", {0x5E00}},
+      {"Ctrl-Shift-F1 counts as Ctrl", E + "[1;6P", {0x5E00}},
+      {"Shift-F5", E + "[15;2~", {0x5800}},
+      {"Ctrl-F10", E + "[21;5~", {0x6700}},
+      {"Alt-F10", E + "[21;3~", {0x7100}},
+      {"Shift-F10", E + "[21;2~", {0x5D00}},
+      {"F1 with the modifier after SS3", E + "O5P", {0x5E00}},
+      {"kitty F1", E + "[P", {0x3B00}},
+      {"kitty F3", E + "[13~", {0x3D00}},
+      {"F11 is not reported by the BIOS", E + "[23~", {}},
+      {"F12", E + "[24~", {}},
+  });
+}
+
+TEST(KeyDecoder, RxvtAndLinuxConsole) {
+  check_table(
+      {
+          {"rxvt F1", E + "[11~", {0x3B00}},
+          {"rxvt F4", E + "[14~", {0x3E00}},
+          {"rxvt Ctrl-F1", E + "[11^", {0x5E00}},
+          {"rxvt Ctrl-Shift-F2", E + "[12@", {0x5F00}},
+          {"rxvt Shift-F1", E + "[23~", {0x5400}},
+          {"rxvt Shift-F2", E + "[24~", {0x5500}},
+          {"rxvt Shift-F3", E + "[25~", {0x5600}},
+          {"rxvt Shift-F5", E + "[28~", {0x5800}},
+          {"rxvt Shift-F10", E + "[34~", {0x5D00}},
+          {"rxvt Ctrl-Home", E + "[7^", {0x7700}},
+          {"rxvt Ctrl-End", E + "[8^", {0x7500}},
+          {"rxvt Ctrl-PgUp", E + "[5^", {0x8400}},
+          {"rxvt Ctrl-PgDn", E + "[6^", {0x7600}},
+          {"rxvt Ctrl-Left", E + "Od", {0x7300}},
+          {"rxvt Ctrl-Right", E + "Oc", {0x7400}},
+          {"rxvt Shift-Up", E + "[a", {0x4800}},
+          {"rxvt Shift-Ins", E + "[2$", {0x5200}},
+          {"rxvt Alt-F1", E + E + "[11~", {0x6800}},
+          {"Linux F1", E + "[[A", {0x3B00}},
+          {"Linux F5", E + "[[E", {0x3F00}},
+      },
+      true);
+}
+
+TEST(KeyDecoder, ExtendedKeyboardReports) {
+  check_table({
+      {"CSI u Ctrl-Enter (tmux extended keys)", E + "[13;5u", {0x1C0A}},
+      {"modifyOtherKeys Ctrl-Enter", E + "[27;5;13~", {0x1C0A}},
+      {"kitty Esc", E + "[27u", {0x011B}},
+      {"kitty Ctrl-a", E + "[97;5u", {0x1E01}},
+      {"kitty Alt-a", E + "[97;3u", {0x1E00}},
+      {"kitty Shift-a", E + "[97;2u", {0x1E41}},
+      {"kitty Enter with Num Lock", E + "[13;129u", {0x1C0D}},
+      {"kitty Ctrl-Backspace", E + "[127;5u", {0x0E7F}},
+      {"modifyOtherKeys Ctrl-Tab: not reported by the BIOS", E + "[27;5;9~", {}},
+      {"kitty key in the private use area", E + "[57399u", {}},
+      {"sub-parameters are ignored", E + "[97:65;5u", {0x1E01}},
+      {"modifyOtherKeys with the code missing", E + "[27;5~", {}},
+  });
+}
+
+TEST(KeyDecoder, Utf8ToCodePage437) {
+  check_table({
+      {"a umlaut", "\xc3\xa4", {0x0084}},
+      {"capital A umlaut", "\xc3\x84", {0x008E}},
+      {"e acute", "\xc3\xa9", {0x0082}},
+      {"n tilde", "\xc3\xb1", {0x00A4}},
+      {"pound sign", "\xc2\xa3", {0x009C}},
+      {"box drawing double horizontal", "\xe2\x95\x90", {0x00CD}},
+      {"Greek beta typed for sharp s", "\xce\xb2", {0x00E1}},
+      {"euro sign: not in the code page", "\xe2\x82\xac", {}},
+      {"emoji: not in the code page", "\xf0\x9f\x98\x80", {}},
+      {"smiley glyph is no control key", "\xe2\x98\xba", {}},
+      {"character between keys", "a\xc3\xbc" "b", {0x1E61, 0x0081, 0x3062}},
+  });
+}
+
+TEST(KeyDecoder, BrokenAndUnknownSequencesAreDroppedWhole) {
+  check_table({
+      {"unknown CSI final", E + "[99z", {}},
+      {"unknown SS3 final", E + "Oz", {}},
+      {"reply with a private marker", E + "[?1;2c", {}},
+      {"kitty flags reply", E + "[?1u", {}},
+      {"intermediate byte", E + "[1 q", {}},
+      {"unknown tilde number", E + "[99~", {}},
+      {"cut off CSI", E + "[1;5", {}},
+      {"cut off Linux F-key", E + "[[", {}},
+      {"cut off then a new key", E + "[1;5" + E + "[A", {0x4800}},
+      {"control byte breaks CSI", E + "[1\r", {0x1C0D}},
+      {"stray continuation byte", "\x80" "a", {0x1E61}},
+      {"invalid lead byte", "\xff", {}},
+      {"overlong UTF-8", "\xe0\x80\xaf", {}},
+      {"surrogate in UTF-8", "\xed\xa0\x80", {}},
+      {"cut off UTF-8 then ASCII", "\xc3" "a", {0x1E61}},
+      {"cut off UTF-8 at the end", "\xe2\x95", {}},
+      {"overlong CSI dropped to its end",
+       E + "[" + std::string(60, '1') + "~b", {0x3062}},
+  });
+}
+
+TEST(KeyDecoder, LoneEscWaitsUntilTheCallerExpiresIt) {
+  KeyDecoder decoder;
+  EXPECT_EQ(key_decoder_feed(&decoder, 0x1B).count, 0u);
+  EXPECT_TRUE(key_decoder_incomplete(&decoder));
+  EXPECT_EQ(collect(key_decoder_expire(&decoder)), Words{0x011B});
+  EXPECT_FALSE(key_decoder_incomplete(&decoder));
+  // A following byte within the wait makes it a sequence instead.
+  EXPECT_EQ(key_decoder_feed(&decoder, 0x1B).count, 0u);
+  EXPECT_EQ(key_decoder_feed(&decoder, '[').count, 0u);
+  EXPECT_EQ(collect(key_decoder_feed(&decoder, 'B')), Words{0x5000});
+  EXPECT_FALSE(key_decoder_incomplete(&decoder));
+  EXPECT_EQ(key_decoder_expire(&decoder).count, 0u);
+}
+
+TEST(KeyDecoder, RecoversFromAnyGarbage) {
+  // Whatever came before, once the wait has passed the next key decodes
+  // cleanly: no state is left stuck and nothing reads outside the decoder.
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> length(1, 80);
+  for (int round = 0; round < 20000; ++round) {
+    KeyDecoder decoder;
+    const int n = length(random);
+    for (int i = 0; i < n; ++i) {
+      const KeyWords words = key_decoder_feed(&decoder, static_cast<uint8_t>(byte(random)));
+      ASSERT_LE(words.count, KEY_DECODER_WORDS_MAX);
+      for (std::size_t w = 0; w < words.count; ++w) ASSERT_NE(words.word[w], 0);
+    }
+    key_decoder_expire(&decoder);
+    ASSERT_FALSE(key_decoder_incomplete(&decoder));
+    ASSERT_EQ(collect(key_decoder_feed(&decoder, 'a')), Words{0x1E61}) << "round " << round;
+  }
+}
+
+}  // namespace
