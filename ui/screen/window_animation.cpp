@@ -18,6 +18,10 @@ constexpr int kZoomSkipDivisor = 10;
 constexpr int kMinZoomSide = 2;
 constexpr uint16_t kTextAttrWord = 0;  // redraws a box in attr_current
 
+// The horizontal boxes are three rows tall around the middle row; a window
+// of two rows has no room for them, and they would be left on the row below.
+constexpr int kHorizontalBoxRows = 3;
+
 // The waits are 16-bit counts, as the calibration measured them.
 void busy_wait(uint16_t rounds) { host_busy_wait(rounds); }
 
@@ -47,7 +51,8 @@ void window_explode(Window* win) {
   const uint16_t wait = static_cast<uint16_t>(delay_count - 1);
 
   int last = 0;
-  for (int i = 1; i < win->width / 4; ++i) {
+  const int horizontal = win->height >= kHorizontalBoxRows ? win->width / 4 : 0;
+  for (int i = 1; i < horizontal; ++i) {
     frame_draw(cx - 2 * i, my - 1, 4 * i, 2, a);
     busy_wait(wait);
     frame_draw(cx - 2 * i, my - 1, 4 * i, 2, kTextAttrWord);
@@ -75,7 +80,8 @@ void window_implode(Window* win) {
     busy_wait(wait);
     frame_draw(win->left, my - n, win->width - 1, 2 * n, kTextAttrWord);
   }
-  for (int n = win->width / 4 - 1; n >= 2; --n) {
+  const int horizontal = win->height >= kHorizontalBoxRows ? win->width / 4 : 0;
+  for (int n = horizontal - 1; n >= 2; --n) {
     const int x = cx - 2 * n;
     frame_draw(x, my - 1, 4 * n, 2, a);
     busy_wait(wait);
