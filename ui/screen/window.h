@@ -65,9 +65,13 @@ extern uint16_t current_frame_style;
 
 // Opens a window (column and row 1-based, of the top-left frame corner;
 // width and height include the frame) and makes it the current window; the
-// cursor ends on its first interior cell. Returns the window, or null when
-// it could not be allocated (then nothing was drawn and the stack is as
-// before).
+// cursor ends on its first interior cell. A window wider or taller than the
+// screen is made as wide or as tall as the screen, one smaller than 2 x 2
+// as large as its frame. Returns the window, or null when its record could
+// not be allocated (then nothing was drawn and the stack is as before).
+// When only its background buffer cannot be had, the window still opens,
+// without animation, so that the caller's close stays paired with it; it
+// then gives back nothing but the cursor.
 Window* window_create(int col, int row, int width, int height, uint16_t flags, uint8_t attr,
                       uint8_t fill);
 // window_create with std_window_attr and std_window_fill.
