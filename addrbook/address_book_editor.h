@@ -1,0 +1,108 @@
+// sysbook, the system address book editor: one book file shown as a list of
+// entries, edited through forms, searched by wildcard pattern, written back
+// when the user leaves and something changed.
+#pragma once
+
+#include <cstdint>
+
+#include "addrbook/book_records.h"
+#include "ui/input/field_editor.h"
+#include "ui/input/keyboard.h"
+#include "ui/lists/linked_list.h"
+#include "ui/lists/list_browser.h"
+#include "ui/screen/window.h"
+
+// ---- The book held for the run -------------------------------------------
+// Its first node is the add-new entry (all zero), never saved or deleted.
+extern LinkedList address_book;
+extern AddressBookHeader book_header;
+// Set by an accepted entry form or long name.
+extern uint16_t book_changed;
+// The list's count right after loading, add-new entry included.
+extern int32_t book_loaded_count;
+// Set when an entry could not be held in memory (while loading or adding):
+// saving would drop it from the file, so the book is never written over.
+extern uint16_t book_incomplete;
+// The file being edited, for the stop request (null outside edit_book).
+extern const char* book_file_name;
+
+// ---- Windows, fields and the browser --------------------------------------
+extern WindowTemplate book_list_window;
+extern WindowTemplate entry_form_window;
+extern WindowTemplate search_window;
+extern WindowTemplate long_name_window;
+extern FieldDescriptor long_name_field;
+extern FieldDescriptor entry_form_fields[3];  // Index, Name, Address
+extern FieldDescriptor search_field;
+extern ListBrowser book_browser;
+
+// ---- Texts -----------------------------------------------------------------
+extern const char text_book_title[];
+extern const char text_please_wait[];
+extern const char text_book_help[];
+extern const char text_add_new_row[];
+extern const char text_delete_one[];
+extern const char text_delete_marked[];
+extern const char text_press_y_or_n[];
+extern const char text_write_error[];
+extern const char text_form_title[];
+extern const char text_form_index[];
+extern const char text_form_name[];
+extern const char text_form_address[];
+extern const char text_search_title[];
+extern const char text_search_for[];
+extern const char text_long_name_title[];
+extern const char text_long_name_help[];
+extern const char text_usage_title[];
+extern const char text_usage_notice[];
+extern const char text_usage[];
+extern const char text_no_memory_load[];
+extern const char text_no_memory_add[];
+extern const char text_not_saved[];
+extern const char text_read_error[];
+
+// ---- Exit statuses -----------------------------------------------------------
+constexpr int SYSBOOK_OK = 0;
+constexpr int SYSBOOK_UNREADABLE = 1;   // the book exists but could not be read
+constexpr int SYSBOOK_USAGE = 2;        // no file name given
+constexpr int SYSBOOK_NOT_WRITTEN = 3;  // a change could not be written to the file
+
+// ---- Operations ------------------------------------------------------------
+// Checks the arguments, starts the screen, edits the book; the exit status.
+int address_book_main(int argc, char** argv);
+// The window templates' colours for the display (monochrome or colour).
+void colour_setup();
+// Load, show, browse, save; the exit status.
+int edit_book(const char* file_name);
+
+// Before the screen starts: 0 when the book can be read or does not exist;
+// otherwise a message naming the file and the reason goes to standard error
+// and the result is non-zero.
+int book_check_readable(const char* file_name);
+// Reads the book into `list` (after its add-new entry) and book_header. A
+// missing or unopenable file gives an empty book. An entry that cannot be
+// held, or a read error, is reported in a message box and sets
+// book_incomplete.
+void book_load(LinkedList* list, const char* file_name);
+// The box that says an entry could not be held and the book will not be
+// saved; `what` is its first line.
+void book_not_held_box(const char* what);
+// Replaces the file with the header and every entry after the add-new
+// entry; the old file stays as it was when anything fails, and
+// save_error_box is shown unless `quiet`. True when the file was written.
+bool book_save(LinkedList* list, const char* file_name, bool quiet = false);
+void save_error_box();
+
+const char* entry_line(LinkedList* list, ListNode* node, uint16_t flags);
+int16_t book_key(KeyCode key, int16_t row, ListBrowser* browser, ListNode** cursor);
+int16_t entry_compare(const void* a, const void* b);
+
+void entry_form(AddressEntry* entry);
+void entry_search(LinkedList* list, ListNode** cursor);
+
+// What leaving with Esc does to the file: saves when something changed and
+// the book may be written. The exit status.
+int book_finish(LinkedList* list, const char* file_name, bool quiet);
+// The stop request (hangup, termination): saves as Esc would, without any
+// box, and ends the program.
+void book_stop_save(int signal_number);

@@ -1,0 +1,27 @@
+// sysbook's start: the usage text without a file name, otherwise the screen
+// and one editing pass over the book.
+#include <cstdio>
+
+#include "addrbook/address_book_editor.h"
+#include "ui/screen/video.h"
+
+int address_book_main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("\n", stdout);
+    std::fputs(text_usage_title, stdout);
+    std::fputs(text_usage_notice, stdout);
+    std::fputs(text_usage, stdout);
+    std::fflush(stdout);
+    return SYSBOOK_USAGE;
+  }
+  const char* file_name = argv[1];
+  // A book that exists but cannot be read must not open as an empty one
+  // that a save would then write over.
+  if (const int status = book_check_readable(file_name)) return status;
+
+  screen_init();
+  colour_setup();
+  // Closing the book window gave back the screen; leaving the program
+  // gives back the terminal.
+  return edit_book(file_name);
+}

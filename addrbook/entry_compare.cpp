@@ -1,0 +1,21 @@
+// The order of the book: short names compared with ASCII letters folded.
+#include "addrbook/address_book_editor.h"
+
+namespace {
+
+int fold(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
+
+}  // namespace
+
+int16_t entry_compare(const void* a, const void* b) {
+  const auto& first = static_cast<const AddressEntry*>(a)->short_name;
+  const auto& second = static_cast<const AddressEntry*>(b)->short_name;
+  // A name that fills its field has no NUL: its end is the field's end.
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const int x = fold(first[i]);
+    const int y = fold(second[i]);
+    if (x != y) return static_cast<int16_t>(x - y);
+    if (x == 0) return 0;
+  }
+  return 0;
+}
