@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "ui/input/forms.h"
@@ -37,7 +36,7 @@ void add_record(MessageBox* menu, const char* text, uint16_t attribute) {
 
 void free_owned(MessageLine* line) {
   if (!(line->attribute & MSGBOX_CALLER_TEXT)) {
-    std::free(const_cast<char*>(line->text));
+    list_release(const_cast<char*>(line->text));
     line->text = nullptr;
   }
 }
@@ -54,12 +53,14 @@ void msgbox_init(MessageBox* menu) {
 
 void msgbox_add_line(MessageBox* menu, uint16_t attribute, const char* text) {
   const std::size_t n = std::strlen(text);
-  char* copy = static_cast<char*>(std::malloc(n + 1));
+  // The copy comes from the list's allocator, as the line records do, so a
+  // box's memory is accounted for in one place.
+  char* copy = static_cast<char*>(list_allocate(n + 1));
   if (!copy) return;
   std::memcpy(copy, text, n + 1);
   const int32_t before = menu->count;
   add_record(menu, copy, static_cast<uint16_t>(attribute & ~MSGBOX_CALLER_TEXT));
-  if (menu->count == before) std::free(copy);
+  if (menu->count == before) list_release(copy);
 }
 
 void msgbox_add_printf(MessageBox* menu, uint16_t attribute, const char* format, ...) {
