@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -17,9 +18,10 @@ void copy_text(const std::array<uint8_t, OLD>& from, std::array<uint8_t, NEW>& t
   std::copy(from.begin(), end, to.begin());
 }
 
-// Large buffers: the conversion streams the file, and big blocks keep it
-// near the speed of a plain copy.
-constexpr std::size_t STREAM_BUFFER = 1 << 16;
+// The old file is read and the new one written in blocks of this many
+// records: the conversion streams in constant memory at about the speed of a
+// plain copy.
+constexpr std::size_t BLOCK_RECORDS = 1024;
 
 }  // namespace
 
@@ -41,23 +43,33 @@ AddressEntry book_convert_entry(const LegacyAddressEntry& old) {
 BookConvertResult book_convert_file(const char* old_name, const char* new_name) {
   std::FILE* old_file = host_fopen(old_name, "rb");
   if (!old_file) return CONVERT_OLD_UNREADABLE;
-  std::setvbuf(old_file, nullptr, _IOFBF, STREAM_BUFFER);
 
   HostReplace replace;
   if (!host_replace_open(new_name, &replace)) {
     std::fclose(old_file);
     return CONVERT_NEW_UNWRITABLE;
   }
-  std::setvbuf(replace.file, nullptr, _IOFBF, STREAM_BUFFER);
 
   bool written = true;
   const BookHeaderBytes header = book_header_encode(book_convert_header());
   if (std::fwrite(header.data(), 1, header.size(), replace.file) != header.size()) written = false;
 
-  LegacyEntryBytes old_bytes;
-  while (written && std::fread(old_bytes.data(), 1, old_bytes.size(), old_file) == old_bytes.size()) {
-    const BookEntryBytes new_bytes = book_entry_encode(book_convert_entry(legacy_entry_decode(old_bytes)));
-    if (std::fwrite(new_bytes.data(), 1, new_bytes.size(), replace.file) != new_bytes.size()) written = false;
+  std::vector<uint8_t> old_block(BLOCK_RECORDS * LEGACY_ENTRY_SIZE);
+  std::vector<uint8_t> new_block(BLOCK_RECORDS * BOOK_ENTRY_SIZE);
+  while (written) {
+    // A short read means the end of the file (or a read error): only the
+    // whole records in it count, a trailing partial one is ignored.
+    const std::size_t got = std::fread(old_block.data(), 1, old_block.size(), old_file);
+    const std::size_t records = got / LEGACY_ENTRY_SIZE;
+    for (std::size_t i = 0; i < records; ++i) {
+      LegacyEntryBytes old_bytes;
+      std::copy_n(old_block.begin() + i * LEGACY_ENTRY_SIZE, LEGACY_ENTRY_SIZE, old_bytes.begin());
+      const BookEntryBytes new_bytes = book_entry_encode(book_convert_entry(legacy_entry_decode(old_bytes)));
+      std::copy(new_bytes.begin(), new_bytes.end(), new_block.begin() + i * BOOK_ENTRY_SIZE);
+    }
+    const std::size_t out_bytes = records * BOOK_ENTRY_SIZE;
+    if (std::fwrite(new_block.data(), 1, out_bytes, replace.file) != out_bytes) written = false;
+    if (got < old_block.size()) break;
   }
   // A read error must not pass for the end of the book: the new file would
   // lose the rest, and when old and new are one file, the book itself would.

@@ -75,6 +75,13 @@ bool host_replace_open(const char* dos_name, HostReplace* replace) {
     return true;
   }
 
+  // A file the user may not write stays protected, as it would be from an
+  // ordinary open for writing; the rename alone would not ask.
+  if (exists && access(target.c_str(), W_OK) != 0) {
+    reset(replace);
+    return false;
+  }
+
   std::string temp;
   // A new file gets what fopen would give it (0666 less the umask); a
   // replacement keeps the permission bits of the file it replaces.

@@ -102,3 +102,18 @@ TEST(FileReplace, NothingToCreate) {
   }
   EXPECT_EQ(directory_names(dir.path()), Names{"folder"});
 }
+
+// A file the user may not write is not replaced behind its back.
+TEST(FileReplace, ReadOnlyFileStaysProtected) {
+  TempDir dir;
+  write_text(dir.at("book.qad"), "old");
+  fs::permissions(dir.at("book.qad"), fs::perms::owner_read);
+  if (std::FILE* probe = std::fopen(dir.at("book.qad").c_str(), "ab")) {
+    std::fclose(probe);
+    GTEST_SKIP() << "this user can write a read-only file (root)";
+  }
+  HostReplace replace;
+  EXPECT_FALSE(host_replace_open(dir.at("book.qad").c_str(), &replace));
+  EXPECT_EQ(read_text(dir.at("book.qad")), "old");
+  EXPECT_EQ(directory_names(dir.path()), Names{"book.qad"});
+}
