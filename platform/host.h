@@ -85,6 +85,25 @@ const char* host_getenv(const char* name);
 // Ends the program: restores the terminal first, runs the exit handlers.
 [[noreturn]] void host_exit(int status);
 
+// ---- Stop requests -------------------------------------------------------
+// The terminal went away or the program was asked to stop (SIGHUP, SIGTERM,
+// or end of input on the terminal). The signal handler only notes it; the
+// face services it the next time the program waits for a key
+// (host_key_waiting or host_key_take): it calls the stop hook once, from
+// ordinary code. The hook may write files and ends the program itself with
+// host_exit; when no hook is set, or the hook returns, the face ends the
+// program with host_exit(128 + signal number). While the hook runs, a wait
+// for a key answers at once: no key is waiting, and a key taken is Esc.
+using HostStopHook = void (*)(int signal_number);
+void host_set_stop_hook(HostStopHook hook);   // null: no hook
+// Async-signal-safe: only records the request (the first one wins).
+void host_note_stop_request(int signal_number);
+// Called by the faces at the start of every key wait. Returns true while the
+// stop hook is running (the wait must not block then).
+bool host_service_stop_request();
+// Forgets the request, the hook and its state (the headless face's reset).
+void host_stop_request_reset();
+
 // ---- Files as DOS names them ---------------------------------------------
 // "\" and "/" both separate directories; a component that does not exist
 // under its exact name matches a directory entry that differs only in case;

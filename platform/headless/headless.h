@@ -35,6 +35,10 @@ std::size_t headless_keys_left();
 // 5000 ticks (about four and a half minutes) after headless_reset.
 void headless_set_idle_limit(uint32_t ticks);
 
+// As if SIGHUP or SIGTERM had arrived: the next key wait services it (the
+// stop hook, or host_exit(128 + signal_number), which throws HeadlessExit).
+void headless_request_stop(int signal_number);
+
 // Clock. An empty poll advances it by one tick, like a terminal's wait.
 void headless_set_ticks(uint32_t ticks);
 void headless_advance_ticks(uint32_t ticks);

@@ -48,7 +48,10 @@ std::size_t headless_keys_left() {
 
 void headless_set_idle_limit(uint32_t ticks) { headless_machine.idle_limit_ticks = ticks; }
 
+void headless_request_stop(int signal_number) { host_note_stop_request(signal_number); }
+
 bool host_key_waiting() {
+  if (host_service_stop_request()) return false;
   auto& script = headless_machine.script;
   drop_finished_pauses();
   if (!script.empty() && !script.front().is_pause) return true;
@@ -67,6 +70,7 @@ bool host_key_waiting() {
 }
 
 uint16_t host_key_take() {
+  if (host_service_stop_request()) return 0x011B;  // Esc: nobody is there to type
   auto& script = headless_machine.script;
   // Waiting for a key lets the pauses before it pass.
   while (!script.empty() && script.front().is_pause) {

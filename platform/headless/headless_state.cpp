@@ -15,4 +15,5 @@ void headless_reset() {
   host_cursor_set(0, 0);
   host_cursor_set_shape(0x0607);
   host_set_blink(true);
+  host_stop_request_reset();
 }
