@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "addrbook/address_book_editor.h"
+#include "platform/host.h"
 #include "ui/screen/video.h"
 
 int address_book_main(int argc, char** argv) {
@@ -19,6 +20,8 @@ int address_book_main(int argc, char** argv) {
   // that a save would then write over.
   if (const int status = book_check_readable(file_name)) return status;
 
+  // A hangup or a request to stop saves the book as Esc would.
+  host_set_stop_hook(book_stop_save);
   screen_init();
   colour_setup();
   // Closing the book window gave back the screen; leaving the program

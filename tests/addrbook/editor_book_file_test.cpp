@@ -1,0 +1,212 @@
+// The editor's reading and writing of the book file, byte for byte, and what
+// happens when the file cannot be read or written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/addrbook/sysbook_fixture.h"
+
+namespace {
+
+using namespace sysbook_test;
+namespace fs = std::filesystem;
+
+class BookFile : public SysbookFixture {
+ protected:
+  // A book list as edit_book starts it: the add-new entry first.
+  void start_book() {
+    list_init(&address_book, static_cast<int16_t>(BOOK_ENTRY_SIZE), LIST_COPY, 0);
+    const AddressEntry add_new{};
+    ASSERT_TRUE(list_append(&address_book, &add_new));
+    book_changed = 0;
+    book_incomplete = 0;
+  }
+  std::vector<AddressEntry> loaded() const {
+    std::vector<AddressEntry> out;
+    for (ListNode* n = address_book.head->next; n; n = n->next) {
+      out.push_back(*static_cast<AddressEntry*>(list_element(&address_book, n)));
+    }
+    return out;
+  }
+  static std::string text_of(const uint8_t* bytes, std::size_t width) {
+    return std::string(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), width));
+  }
+};
+
+struct LoadCase {
+  const char* what;
+  Bytes file;
+  std::vector<std::string> short_names;
+  std::string long_name;
+};
+
+Bytes truncated(Bytes bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+TEST_F(BookFile, LoadsWholeRecordsOnlyWithTheirMarksCleared) {
+  const Bytes two = book_bytes(header_bytes("Friends"), {{0x01, "ANNA", "Anna A", "a@x"}, {0xFF, "BEN", "Ben B", "b@x"}});
+  const LoadCase cases[] = {
+      {"zero-length file", {}, {}, ""},
+      {"header only", header_bytes("Friends"), {}, "Friends"},
+      {"part of a header", truncated(header_bytes("Friends"), 5), {}, "Frien"},
+      {"two entries", two, {"ANNA", "BEN"}, "Friends"},
+      {"trailing partial record", truncated(book_bytes(header_bytes("Friends"), {{0, "ANNA", "", ""}, {0, "BEN", "", ""}, {0, "CARL", "", ""}}), 128 + 2 * 123 + 122), {"ANNA", "BEN"}, "Friends"},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.at("LOAD.QAD");
+    write_bytes(path, c.file);
+    start_book();
+    book_load(&address_book, path.c_str());
+    const std::vector<AddressEntry> entries = loaded();
+    ASSERT_EQ(entries.size(), c.short_names.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(text_of(entries[i].short_name.data(), 12), c.short_names[i]);
+      EXPECT_EQ(entries[i].flags, 0);
+    }
+    EXPECT_EQ(text_of(book_header.long_name.data(), 50), c.long_name);
+    EXPECT_EQ(book_incomplete, 0);
+    list_clear(&address_book);
+  }
+}
+
+TEST_F(BookFile, MissingFileGivesAnEmptyBookWithAZeroHeader) {
+  book_header.long_name[0] = 'X';
+  start_book();
+  book_load(&address_book, dir.at("NONE.QAD").c_str());
+  EXPECT_EQ(address_book.count, 1);
+  EXPECT_EQ(book_header_encode(book_header), BookHeaderBytes{});
+}
+
+TEST_F(BookFile, SaveKeepsReservedBytesSetsByte51AndWritesEveryFlagAsOne) {
+  Bytes header = header_bytes(std::string(49, 'L'));
+  header[49] = 0x5A;  // no NUL in the long name's field at all
+  header[50] = 0xAB;
+  for (std::size_t i = 52; i < 128; ++i) header[i] = static_cast<uint8_t>(i);
+  const std::vector<EntrySpec> entries = {
+      {0x00, "ANNA", std::string("Anna\0junk", 9), "a@x"},
+      {0x80, "ABCDEFGHIJKL", std::string(50, 'n'), std::string(60, 'a')},
+      {0x01, "", "No index", "c@x"},
+  };
+  Bytes file = book_bytes(header, entries);
+  file.insert(file.end(), 40, 0x77);  // a trailing partial record
+  const std::string path = dir.at("SAVE.QAD");
+  write_bytes(path, file);
+
+  start_book();
+  book_load(&address_book, path.c_str());
+  // The marked state in memory does not reach the file.
+  static_cast<AddressEntry*>(list_element(&address_book, address_book.head->next))->flags = 1;
+  ASSERT_TRUE(book_save(&address_book, path.c_str()));
+  EXPECT_EQ(read_bytes(path), saved_book_bytes(header, entries));
+}
+
+TEST_F(BookFile, ZeroLengthBookSavedWithAnEntryHasOnlyByte51SetInItsHeader) {
+  const std::string path = dir.at("EMPTY.QAD");
+  write_bytes(path, {});
+  start_book();
+  book_load(&address_book, path.c_str());
+  const Bytes record = entry_bytes({0, "NEW", "New one", "n@x"});
+  BookEntryBytes raw;
+  std::copy(record.begin(), record.end(), raw.begin());
+  const AddressEntry entry = book_entry_decode(raw);
+  ASSERT_TRUE(list_append(&address_book, &entry));
+  ASSERT_TRUE(book_save(&address_book, path.c_str()));
+  EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes(""), {{0, "NEW", "New one", "n@x"}}));
+}
+
+TEST_F(BookFile, SaveKeepsTheBooksPermissionsAndLeavesNoOtherFile) {
+  const std::string path = dir.at("PERM.QAD");
+  write_bytes(path, book_bytes(header_bytes("P"), {{0, "A", "", ""}}));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  start_book();
+  book_load(&address_book, path.c_str());
+  ASSERT_TRUE(book_save(&address_book, path.c_str()));
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(directory_names(dir.path()), std::vector<std::string>{"PERM.QAD"});
+}
+
+TEST_F(BookFile, FailedSaveLeavesTheBookAsItWasAndShowsTheWriteErrorBox) {
+  // A name so long that no temporary name can be made beside it: the book
+  // exists, the save cannot even start.
+  const std::string path = dir.at(std::string(250, 'B'));
+  const Bytes before = book_bytes(header_bytes("Old"), {{0, "KEEP", "Kept", "k@x"}});
+  write_bytes(path, before);
+  start_book();
+  book_load(&address_book, path.c_str());
+  list_delete(&address_book, address_book.head->next);
+  headless_push_key(ENTER);  // dismisses the box
+  EXPECT_FALSE(book_save(&address_book, path.c_str()));
+  EXPECT_EQ(read_bytes(path), before);
+  ASSERT_EQ(shots.size(), 1u);
+  bool shown = false;
+  for (const std::string& row : shots[0].rows) shown |= row.find("Error writing user address file!") != std::string::npos;
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(directory_names(dir.path()), std::vector<std::string>{std::string(250, 'B')});
+}
+
+TEST_F(BookFile, SaveIntoAMissingDirectoryFailsWithTheBoxAndCreatesNothing) {
+  start_book();
+  headless_push_key(ENTER);
+  EXPECT_FALSE(book_save(&address_book, dir.at("NO/SUCH/DIR.QAD").c_str()));
+  EXPECT_EQ(shots.size(), 1u);
+  EXPECT_FALSE(fs::exists(dir.path() / "NO"));
+}
+
+TEST_F(BookFile, QuietSaveShowsNoBox) {
+  start_book();
+  EXPECT_FALSE(book_save(&address_book, dir.at("NO/SUCH/DIR.QAD").c_str(), true));
+  EXPECT_TRUE(shots.empty());
+}
+
+TEST_F(BookFile, ReadabilityCheckBeforeTheScreen) {
+  const std::string book = dir.at("OK.QAD");
+  write_bytes(book, header_bytes("ok"));
+  fs::create_directory(dir.path() / "FOLDER.QAD");
+  EXPECT_EQ(book_check_readable(dir.at("MISSING.QAD").c_str()), 0);
+  EXPECT_EQ(book_check_readable(book.c_str()), 0);
+
+  const std::string folder = dir.at("FOLDER.QAD");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(book_check_readable(folder.c_str()), SYSBOOK_UNREADABLE);
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find(folder), std::string::npos) << message;
+  EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+}
+
+// Fails the n-th allocation from now (1 = the next one) and no other.
+int allocations_until_failure = 0;
+void* failing_allocate(std::size_t bytes) {
+  if (allocations_until_failure > 0 && --allocations_until_failure == 0) return nullptr;
+  return std::malloc(bytes);
+}
+
+TEST_F(BookFile, EntryThatCannotBeHeldIsToldAndTheBookIsNeverWrittenOver) {
+  const std::string path = dir.at("BIG.QAD");
+  const Bytes before = book_bytes(header_bytes("Big"), {{0, "A", "", ""}, {0, "B", "", ""}, {0, "C", "", ""}});
+  write_bytes(path, before);
+  start_book();
+  list_allocate = failing_allocate;
+  allocations_until_failure = 3;  // the node of the second entry
+  headless_push_key(ENTER);       // dismisses the box
+  book_load(&address_book, path.c_str());
+  list_allocate = saved_allocate;
+
+  EXPECT_EQ(book_incomplete, 1);
+  EXPECT_EQ(address_book.count, 2);  // the add-new entry and "A"
+  ASSERT_EQ(shots.size(), 1u);
+  bool told = false;
+  for (const std::string& row : shots[0].rows) told |= row.find("Not enough memory for the whole address book!") != std::string::npos;
+  EXPECT_TRUE(told);
+
+  book_loaded_count = address_book.count;
+  book_changed = 1;
+  EXPECT_EQ(book_finish(&address_book, path.c_str(), false), SYSBOOK_NOT_WRITTEN);
+  EXPECT_EQ(read_bytes(path), before);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The order of the book's entries: short names, ASCII letters folded.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/addrbook/sysbook_fixture.h"
+
+namespace {
+
+using sysbook_test::EntrySpec;
+
+AddressEntry entry_named(const std::string& short_name) {
+  const Bytes bytes = sysbook_test::entry_bytes(EntrySpec{0, short_name, "", ""});
+  BookEntryBytes raw;
+  std::copy(bytes.begin(), bytes.end(), raw.begin());
+  return book_entry_decode(raw);
+}
+
+struct CompareCase {
+  const char* first;
+  const char* second;
+  int expected;  // the exact result
+};
+
+class EntryCompare : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(EntryCompare, GivesTheDifferenceOfTheFirstUnequalFoldedBytes) {
+  const CompareCase& c = GetParam();
+  const AddressEntry a = entry_named(c.first);
+  const AddressEntry b = entry_named(c.second);
+  EXPECT_EQ(entry_compare(&a, &b), c.expected) << '"' << c.first << "\" vs \"" << c.second << '"';
+}
+
+const CompareCase kCases[] = {
+    {"ABC", "ABC", 0},
+    {"abc", "ABC", 0},
+    {"ABC", "ABE", 'C' - 'E'},
+    {"ABE", "abc", 'E' - 'C'},
+    {"AB", "ABC", -'C'},  // a prefix sorts first
+    {"ABC", "AB", 'C'},
+    {"", "A", -'A'},      // the add-new entry stays first
+    {"", "", 0},
+    {"[", "a", '[' - 'A'},       // folded: "a" is "A", which is below "["
+    {"\x84", "A", 0x84 - 'A'},   // bytes above 127 count unsigned and are not folded
+    {"\x84", "\x8E", 0x84 - 0x8E},
+    // Names that fill the field have no NUL; the field's end ends them.
+    {"ABCDEFGHIJKL", "ABCDEFGHIJKL", 0},
+    {"ABCDEFGHIJKL", "ABCDEFGHIJK", 'L'},
+    {"abcdefghijkl", "ABCDEFGHIJKM", 'L' - 'M'},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, EntryCompare, ::testing::ValuesIn(kCases));
+
+TEST(EntryCompareField, DoesNotReadPastTheShortName) {
+  // Equal full-width short names, different long names straight after them:
+  // the long name must not take part.
+  AddressEntry a = entry_named("ABCDEFGHIJKL");
+  AddressEntry b = entry_named("ABCDEFGHIJKL");
+  a.name[0] = 'A';
+  b.name[0] = 'Z';
+  EXPECT_EQ(entry_compare(&a, &b), 0);
+}
+
+}  // namespace
