@@ -166,9 +166,9 @@ void scroll_mark(int row, bool more, uint8_t arrow) {
 
 }  // namespace
 
-const char* definition_line(LinkedList* /*list*/, ListNode* node, uint16_t flags) {
+const char* definition_line(LinkedList* list, ListNode* node, uint16_t flags) {
   static char line[80];
-  const auto* definition = static_cast<const KeyDefinition*>(list_element(&editor_bindings, node));
+  const auto* definition = static_cast<const KeyDefinition*>(list_element(list, node));
   if (definition->command == 0) {
     std::memset(line, 0xC4, 27);
     std::memcpy(line + 27, "<     End of list     >", 23);
