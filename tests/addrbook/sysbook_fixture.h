@@ -96,15 +96,18 @@ struct Snapshot {
   KeyCode key;
   std::vector<std::string> rows;      // 25 rows of 80 bytes
   std::vector<int> cursor_rows;       // list rows drawn in the cursor attribute
+  std::vector<uint8_t> row_attrs;     // attribute of each list row's first cell
 };
 
 inline std::vector<Snapshot>* snapshots = nullptr;
 
 inline KeyCode record_key(KeyCode key) {
-  Snapshot shot{key, {}, {}};
+  Snapshot shot{key, {}, {}, {}};
   for (int r = 0; r < 25; ++r) shot.rows.push_back(headless_row_text(r));
   for (int i = 0; i < 13; ++i) {
-    if (headless_cell_attr(LIST_COL, LIST_TOP_ROW + i) == 0x70) shot.cursor_rows.push_back(i);
+    const uint8_t attr = headless_cell_attr(LIST_COL, LIST_TOP_ROW + i);
+    shot.row_attrs.push_back(attr);
+    if (attr == 0x70) shot.cursor_rows.push_back(i);
   }
   snapshots->push_back(shot);
   return key;
@@ -148,17 +151,17 @@ class SysbookFixture : public ScreenFixture {
     return s.rows[LIST_TOP_ROW + i].substr(LIST_COL, LIST_WIDTH);
   }
 
-  // Keys that type `text`.
-  static std::vector<uint16_t> typed(const std::string& text) {
-    std::vector<uint16_t> keys;
-    for (char c : text) keys.push_back(static_cast<unsigned char>(c));
-    return keys;
-  }
-
   std::vector<Snapshot> shots;
   void* (*saved_allocate)(std::size_t) = nullptr;
   TempDir dir;
 };
+
+// Keys that type `text`.
+inline std::vector<uint16_t> typed(const std::string& text) {
+  std::vector<uint16_t> out;
+  for (char c : text) out.push_back(static_cast<unsigned char>(c));
+  return out;
+}
 
 // Joins key sequences.
 inline std::vector<uint16_t> keys(std::initializer_list<std::vector<uint16_t>> parts) {
