@@ -1,0 +1,55 @@
+// Shared by the files of the terminal face; nothing outside platform/terminal/
+// includes it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- The controlling terminal (terminal_tty.cpp) ---------------------------
+// Opens /dev/tty on first use and sets it up: raw mode, the alternate screen,
+// auto-wrap off, the keyboard reports that tell Ctrl-Enter apart; installs
+// the signal handlers that put everything back. A program that never calls
+// this never touches the terminal. Ends the program with a message when
+// there is no terminal to open.
+void terminal_open();
+bool terminal_is_open();
+int terminal_fd();
+// The read end of the pipe that signal handlers write to, so that a wait in
+// poll() wakes up for them.
+int terminal_wake_fd();
+void terminal_drain_wake();
+// Sends the whole buffer (one write unless the terminal takes less).
+void terminal_write(const char* data, std::size_t length);
+// Puts the terminal back as it was found; safe to call more than once.
+void terminal_restore();
+// What the signal handlers noted, each taken once.
+bool terminal_take_resize();
+bool terminal_take_continue();
+// A stop request (SIGHUP, SIGTERM, end of input) has been noted.
+bool terminal_stop_noted();
+// The terminal has gone away (end of input or a read error): no more reads.
+void terminal_note_gone();
+bool terminal_gone();
+// Terminal rows and columns; 0 when the terminal does not say.
+void terminal_size(int* cols, int* rows);
+
+// ---- Time (terminal_clock.cpp) ---------------------------------------------
+int64_t terminal_now_ns();  // CLOCK_MONOTONIC
+// BIOS ticks (18.2065 Hz) of a time of day in nanoseconds since midnight;
+// the count wraps at midnight as the BIOS does.
+uint32_t terminal_ticks_of_day(uint64_t ns_since_midnight);
+
+// ---- The display (terminal_display.cpp) ------------------------------------
+// The next flush redraws the whole screen.
+void terminal_display_invalidate();
+// Handles a resize or a return from being stopped, if one was noted.
+void terminal_display_service();
+
+// ---- What the terminal can show (terminal_colours.cpp) ---------------------
+// The "colors" number of TERM's compiled terminfo entry, -1 when there is no
+// entry or it has no such number. Looks where ncurses looks.
+int terminfo_colours(const char* term);
+// Whether the terminal is to be treated as a monochrome display: TERM unset,
+// empty or dumb, fewer than 8 colours, or NO_COLOR set and not empty.
+// `colours` is what terminfo says (-1: no entry; then the name decides).
+bool terminal_monochrome(const char* term, const char* no_color, int colours);

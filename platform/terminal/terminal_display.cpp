@@ -1,0 +1,111 @@
+// The display: the shown adapter's video memory drawn on the terminal, only
+// what changed, in one write per flush; a terminal smaller than the screen
+// gets a request to enlarge it instead.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/screen_render.h"
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+constexpr uint16_t kCursorHidden = 0x2000;
+
+ScreenRender render;
+bool render_set_up = false;
+std::string output;
+bool size_known = false;
+int terminal_cols = 0;
+int terminal_rows = 0;
+
+void set_up_render() {
+  if (render_set_up) return;
+  render_set_up = true;
+  const char* colorterm = std::getenv("COLORTERM");
+  const bool true_colour = colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+  render.colours = true_colour ? RenderColours::TrueColour : RenderColours::Ansi16;
+  output.reserve(16384);
+}
+
+void update_size() {
+  terminal_size(&terminal_cols, &terminal_rows);
+  size_known = true;
+}
+
+// A terminal that does not tell its size is taken to be large enough.
+bool large_enough() {
+  return (terminal_cols == 0 && terminal_rows == 0) ||
+         (terminal_cols >= RENDER_COLS && terminal_rows >= RENDER_ROWS);
+}
+
+void show_request() {
+  char line[128];
+  std::snprintf(line, sizeof line, "Please enlarge the terminal to %d x %d (now %d x %d).", RENDER_COLS,
+                RENDER_ROWS, terminal_cols, terminal_rows);
+  std::string text = "\x1b[0m\x1b[H\x1b[2J";
+  // Auto-wrap is off, but a line cut to the width stays readable.
+  const std::size_t fits = terminal_cols > 1 ? static_cast<std::size_t>(terminal_cols - 1) : 0;
+  text.append(line, std::min(std::strlen(line), fits));
+  terminal_write(text.data(), text.size());
+  screen_render_invalidate(&render);
+}
+
+// Waits, showing the request, until the terminal is large enough or the
+// program has been asked to stop. Keys typed meanwhile were typed at a
+// screen nobody could see: they are dropped.
+void wait_until_large_enough() {
+  while (!large_enough() && !terminal_stop_noted()) {
+    show_request();
+    struct pollfd fds[2] = {{terminal_wake_fd(), POLLIN, 0}, {terminal_gone() ? -1 : terminal_fd(), POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) continue;  // a signal: look again
+    if (fds[0].revents) terminal_drain_wake();
+    if (fds[1].revents) {
+      char scratch[256];
+      const ssize_t n = read(terminal_fd(), scratch, sizeof scratch);
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_note_gone();
+    }
+    terminal_take_continue();
+    if (terminal_take_resize()) update_size();
+  }
+}
+
+}  // namespace
+
+void terminal_display_invalidate() { screen_render_invalidate(&render); }
+
+void terminal_display_service() {
+  if (terminal_take_continue()) screen_render_invalidate(&render);
+  if (terminal_take_resize()) {
+    update_size();
+    screen_render_invalidate(&render);
+  }
+}
+
+void host_flush() {
+  terminal_open();
+  set_up_render();
+  if (!size_known) update_size();
+  terminal_display_service();
+  if (!large_enough()) {
+    wait_until_large_enough();
+    if (!large_enough()) return;  // stopping: the request stays on the screen
+  }
+  const uint16_t segment = host_video_shown();
+  RenderFrame frame;
+  frame.cells = host_video_memory(segment);
+  frame.monochrome_adapter = segment == HOST_SEGMENT_MONO;
+  frame.blink = host_blink();
+  host_cursor_get(&frame.cursor_col, &frame.cursor_row);
+  frame.cursor_visible = (host_cursor_shape() & kCursorHidden) == 0;
+  output.clear();
+  screen_render_frame(&render, frame, &output);
+  if (!output.empty()) terminal_write(output.data(), output.size());
+}

@@ -1,0 +1,125 @@
+// The keyboard: bytes from the terminal through the key decoder into a
+// buffer of BIOS keystroke words. Waiting happens in poll(), never in a loop
+// that spins, and a lone Esc is settled after the decoder's short wait.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+constexpr uint16_t kWordEsc = 0x011B;
+constexpr int64_t kNsPerMs = 1000000;
+// One BIOS tick, the longest host_key_waiting waits before it says no.
+constexpr int64_t kTickNs = 54925500;
+
+// Generous, so that pasted text is not cut; the words beyond are dropped
+// as a full BIOS buffer drops keys.
+constexpr std::size_t kBufferSize = 256;
+std::array<uint16_t, kBufferSize> buffer{};
+std::size_t buffer_head = 0;
+std::size_t buffer_count = 0;
+
+KeyDecoder decoder;
+bool decoder_set_up = false;
+int64_t last_byte_ns = 0;
+
+void set_up_decoder() {
+  if (decoder_set_up) return;
+  decoder_set_up = true;
+  const char* term = std::getenv("TERM");
+  decoder.csi_23_24_are_shift_f1_f2 =
+      term && (std::strncmp(term, "rxvt", 4) == 0 || std::strncmp(term, "linux", 5) == 0);
+}
+
+void store(const KeyWords& words) {
+  for (std::size_t i = 0; i < words.count; ++i) {
+    if (buffer_count == buffer.size()) return;
+    buffer[(buffer_head + buffer_count) % buffer.size()] = words.word[i];
+    ++buffer_count;
+  }
+}
+
+uint16_t take() {
+  const uint16_t word = buffer[buffer_head];
+  buffer_head = (buffer_head + 1) % buffer.size();
+  --buffer_count;
+  return word;
+}
+
+void read_terminal() {
+  uint8_t bytes[256];
+  const ssize_t n = read(terminal_fd(), bytes, sizeof bytes);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) {
+    terminal_note_gone();  // end of input or a hang-up: stop as asked to
+    return;
+  }
+  for (ssize_t i = 0; i < n; ++i) store(key_decoder_feed(&decoder, bytes[i]));
+  last_byte_ns = terminal_now_ns();
+}
+
+// Waits for input for up to `timeout_ns` (negative: as long as it takes)
+// and decodes it. Returns when a key is in the buffer, a stop request is
+// noted, or the time is up and no sequence is pending: the wait for the rest
+// of a sequence always runs to its end, so a lone Esc is settled here.
+void wait_for_keys(int64_t timeout_ns) {
+  const int64_t deadline = timeout_ns < 0 ? -1 : terminal_now_ns() + timeout_ns;
+  for (;;) {
+    if (buffer_count > 0 || terminal_stop_noted()) return;
+    const int64_t now = terminal_now_ns();
+    int64_t wait_ns = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - now);
+    if (key_decoder_incomplete(&decoder)) {
+      const int64_t rest = last_byte_ns + KEY_DECODER_WAIT_MS * kNsPerMs - now;
+      if (rest <= 0) {
+        store(key_decoder_expire(&decoder));
+        continue;
+      }
+      // Past the deadline (or with none) the rest of the sequence decides.
+      wait_ns = wait_ns <= 0 ? rest : std::min(wait_ns, rest);
+    } else if (wait_ns == 0) {
+      return;
+    }
+    // Round up, so that the wait never returns a moment early and spins.
+    const int timeout_ms = wait_ns < 0 ? -1 : static_cast<int>((wait_ns + kNsPerMs - 1) / kNsPerMs);
+    struct pollfd fds[2] = {{terminal_wake_fd(), POLLIN, 0}, {terminal_gone() ? -1 : terminal_fd(), POLLIN, 0}};
+    const int ready = poll(fds, 2, timeout_ms);
+    if (ready < 0) continue;  // a signal; its note is looked at below
+    if (fds[0].revents) {
+      terminal_drain_wake();
+      host_flush();  // a resize redraws at once, not at the next key
+    }
+    if (fds[1].revents) read_terminal();
+  }
+}
+
+}  // namespace
+
+bool host_key_waiting() {
+  terminal_open();
+  set_up_decoder();
+  if (host_service_stop_request()) return false;
+  host_flush();
+  if (buffer_count == 0) wait_for_keys(kTickNs);
+  if (host_service_stop_request()) return false;
+  return buffer_count > 0;
+}
+
+uint16_t host_key_take() {
+  terminal_open();
+  set_up_decoder();
+  for (;;) {
+    if (host_service_stop_request()) return kWordEsc;
+    if (buffer_count > 0) return take();
+    host_flush();
+    wait_for_keys(-1);
+  }
+}
