@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# sysbook asked to stop (SIGTERM) or hung up on (SIGHUP) in the middle of a
+# session saves the book as Esc would and gives the terminal back; without a
+# change it writes nothing.
+set -u
+. "$(dirname "$0")/lib_tmux.sh"
+e2e_init "$1"
+
+sysbook="$E2E_BUILD/bin/sysbook"
+[ -x "$sysbook" ] || e2e_fail "no $sysbook"
+unset MMMODE
+work="$E2E_DIR/work"
+
+field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }
+header() { field "$1" 50; printf "\\x00\\x$2"; head -c 76 /dev/zero; }
+entry() { printf "\\x$1"; field "$2" 12; field "$3" 50; field "$4" 60; }
+
+# The sysbook process in the pane (a child of the pane's shell).
+sysbook_pid() {
+  local shell_pid
+  shell_pid=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}')
+  pgrep -P "$shell_pid" -x sysbook
+}
+
+# signal, whether an entry is added first, the status expected
+for run in "TERM add 143" "HUP add 129" "TERM none 143"; do
+  set -- $run
+  signal=$1 add=$2 expected_status=$3
+  e2e_tmux kill-server 2>/dev/null || true
+  rm -rf "$work" "$E2E_DIR/status"
+  mkdir -p "$work"
+  cd "$work" || e2e_fail "cannot enter $work"
+  { header "Stop book" 00; entry 00 ANNA "Anna" "anna@corvane"; } >BOOK.QAD
+  cp BOOK.QAD "$E2E_DIR/before.qad"
+
+  e2e_start "$sysbook" BOOK.QAD
+  e2e_wait_for "ANNA      Anna"
+  if [ "$add" = add ]; then
+    e2e_send_key IC
+    e2e_wait_for "Index   :"
+    e2e_send_text bert
+    e2e_send_key Enter
+    e2e_send_text Bert
+    e2e_send_key Enter
+    e2e_send_key Enter
+    e2e_wait_for "Accept this data?"
+    e2e_send_text Y
+    e2e_wait_for "BERT      Bert"
+  fi
+  pid=$(sysbook_pid) || e2e_fail "no sysbook process found"
+  kill -s "$signal" "$pid"
+  status=$(e2e_wait_exit)
+  [ "$status" = "$expected_status" ] || e2e_fail "SIG$signal: sysbook exited with status $status"
+  e2e_stty_unchanged
+
+  if [ "$add" = add ]; then
+    { header "Stop book" 01; entry 01 ANNA "Anna" "anna@corvane"; entry 01 BERT "Bert" ""; } >"$E2E_DIR/expected.qad"
+  else
+    cp "$E2E_DIR/before.qad" "$E2E_DIR/expected.qad"
+  fi
+  cmp "$E2E_DIR/expected.qad" BOOK.QAD || e2e_fail "SIG$signal ($add): BOOK.QAD is not the book expected"
+  [ "$(ls -A "$work")" = "BOOK.QAD" ] || e2e_fail "files beside BOOK.QAD: $(ls -A "$work")"
+done
+echo "PASS: sysbook saved on SIGTERM and SIGHUP as Esc would"
