@@ -1,6 +1,8 @@
 // Wildcard matching for the address book search.
 #include "addrbook/wildcard_match.h"
 
+#include <cstring>
+
 namespace {
 
 // The one set of the module: every "[" rebuilds it, and only that element
@@ -19,7 +21,46 @@ void fold_in_place(char* s) {
 
 void toggle(CharSet* set, uint8_t c) { (*set)[c / 8] ^= static_cast<uint8_t>(1u << (c % 8)); }
 
-uint16_t match_here(const char* p, const char* t) {
+// The tries at "*" that failed, by pattern and text position. A try starts
+// afresh (no last element, and any set it reads it builds itself), so its
+// answer depends on the two positions alone; without this record a pattern
+// of many asterisks over a long name takes time exponential in their number
+// (seconds for each name at eight asterisks).
+constexpr std::size_t kMemoPattern = 64;
+constexpr std::size_t kMemoText = 256;
+
+struct FailedTries {
+  const char* pattern;
+  const char* text;
+  std::size_t row;  // bits per pattern position: the text's length + 1
+  bool used;        // longer strings go without the record
+  uint64_t bits[((kMemoPattern + 1) * (kMemoText + 1) + 63) / 64];
+
+  FailedTries(const char* p, const char* t) : pattern(p), text(t) {
+    const std::size_t plen = std::strlen(p);
+    const std::size_t tlen = std::strlen(t);
+    row = tlen + 1;
+    used = plen <= kMemoPattern && tlen <= kMemoText;
+    // Only the part these strings use is cleared: the search calls this
+    // twice for every entry of the book.
+    if (used) std::memset(bits, 0, ((plen + 1) * row + 63) / 64 * sizeof bits[0]);
+  }
+  std::size_t index(const char* p, const char* t) const {
+    return static_cast<std::size_t>(p - pattern) * row + static_cast<std::size_t>(t - text);
+  }
+  bool failed(const char* p, const char* t) const {
+    if (!used) return false;
+    const std::size_t i = index(p, t);
+    return (bits[i / 64] >> (i % 64)) & 1;
+  }
+  void note_failure(const char* p, const char* t) {
+    if (!used) return;
+    const std::size_t i = index(p, t);
+    bits[i / 64] |= uint64_t{1} << (i % 64);
+  }
+};
+
+uint16_t match_here(const char* p, const char* t, FailedTries* tries) {
   Last last = Last::Nothing;
   uint8_t last_byte = 0;
   while (*p) {
@@ -38,7 +79,9 @@ uint16_t match_here(const char* p, const char* t) {
         ++p;
         if (!*p) return 1;
         for (const char* from = t; *from; ++from) {
-          if (match_here(p, from)) return 1;
+          if (tries->failed(p, from)) continue;
+          if (match_here(p, from, tries)) return 1;
+          tries->note_failure(p, from);
         }
         return 0;
       case '?':
@@ -110,5 +153,6 @@ int build_set(CharSet* set, const char** position) {
 uint16_t match_pattern(char* pattern, char* text) {
   fold_in_place(pattern);
   fold_in_place(text);
-  return match_here(pattern, text);
+  FailedTries tries(pattern, text);
+  return match_here(pattern, text, &tries);
 }

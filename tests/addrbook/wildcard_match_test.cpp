@@ -37,6 +37,18 @@ const MatchCase kEmptyAndStars[] = {
 };
 INSTANTIATE_TEST_SUITE_P(EmptyAndStars, MatchTable, ::testing::ValuesIn(kEmptyAndStars));
 
+// Many asterisks over a long text: every split is tried, and the answer
+// must come at once (each failed try is remembered, not repeated).
+const std::string kFortyNineAs(49, 'A');
+const std::string kFortyEightAsAndB = std::string(48, 'A') + "B";
+const MatchCase kManyStars[] = {
+    {"*A*A*A*A*A*A*A*A*A*A*A*B", kFortyNineAs.c_str(), 0},
+    {"*A*A*A*A*A*A*A*A*A*A*A*B", kFortyEightAsAndB.c_str(), 1},
+    {"*A*A*A*A*A*A*A*A*A*A*A*A", kFortyNineAs.c_str(), 1},
+    {"*[AB]*A+*?*A*A*A*A*A*A*C", kFortyEightAsAndB.c_str(), 0},
+};
+INSTANTIATE_TEST_SUITE_P(ManyStars, MatchTable, ::testing::ValuesIn(kManyStars));
+
 const MatchCase kQuestionMarks[] = {
     {"?", "", 0}, {"?", "A", 1}, {"?", "AB", 0}, {"??", "A", 0}, {"A?C", "ABC", 1}, {"A?C", "AC", 0},
 };
