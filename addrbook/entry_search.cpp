@@ -40,7 +40,8 @@ void entry_search(LinkedList* list, ListNode** cursor) {
   if (key == KEY_ESC) return;
 
   // A plain text is found anywhere in a name; a pattern must match it whole.
-  char pattern[kSearchBuffer];
+  // Room for the whole buffer between the two asterisks.
+  char pattern[kSearchBuffer + 2];
   if (std::strpbrk(text, "[]*?")) {
     std::snprintf(pattern, sizeof pattern, "%s", text);
   } else {
