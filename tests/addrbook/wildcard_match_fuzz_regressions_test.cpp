@@ -1,7 +1,8 @@
-// Inputs the fuzzer found for the wildcard matcher. A search pattern fits
-// the search field (24 characters) and a name its field (49), yet patterns
-// made of many "*" in a row with something after them made the matcher try
-// every way to split the name among them: the search never came back.
+// Inputs the fuzzer found for the wildcard matcher: patterns of many "*"
+// with something after them made the matcher try every way to split the
+// text among them, so that a search never came back. Each case here gets a
+// deadline, so that a slow matcher fails the test instead of hanging it.
+// (The many-stars table of the matcher's own test holds the letter cases.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,15 +37,13 @@ struct SlowCase {
 };
 
 TEST(WildcardMatchFuzzRegressions, LongRunsOfStarsAnswerAtOnce) {
-  const std::string forty_nine_a(49, 'A');
   const SlowCase cases[] = {
-      {"stars between letters, no match", "*A*A*A*A*A*A*A*A*A*A*A*B", forty_nine_a, 0},
-      {"stars between letters, match at the last letter", "*A*A*A*A*A*A*A*A*A*A*A*B",
-       std::string(48, 'A') + "B", 1},
       {"stars between question marks, any long name", "*?*?*?*?*?*?*?*?*?*?*?*X",
        "Kathleen Henderson-Abernathy of the Sales Section", 0},
       {"stars in pairs, as the fuzzer found them", "****[X?**[A**************[X?**[*C",
        "****\x03" "A********X", 0},
+      {"the same over a name that fills its field", "****[X?**[A**************[X?**[*C",
+       std::string(49, 'A'), 0},
   };
   for (const SlowCase& c : cases) {
     SCOPED_TRACE(c.name);
