@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# Runs every built benchmark program and the whole-process measurements, and
+# writes one table of figures beside their targets to BUILD_DIR/bench/RESULTS.md
+# and to standard output. A figure whose benchmark is missing says so; no
+# figure is ever filled in by hand.
+#
+# Usage: bench/run_all.sh [BUILD_DIR]     (default build)
+set -u
+export LC_ALL=C
+
+build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+out="$build/bench"
+mkdir -p "$out"
+flat="$out/results.tsv"      # program, benchmark, key, value; one line each
+status="$out/status.tsv"     # program, how its run ended
+: > "$flat"
+: > "$status"
+
+# Google Benchmark's JSON puts one key a line inside each benchmark object;
+# that is all this reads of it.
+flatten() {
+  awk -v prog="$1" '
+    /"benchmarks": \[/ { inside = 1; next }
+    !inside { next }
+    /^    \{/ { name = ""; n = 0; next }
+    /^    \}/ {
+      for (i = 1; i <= n; i++) printf "%s\t%s\t%s\t%s\n", prog, name, key[i], value[i]
+      next
+    }
+    /^      "/ {
+      line = $0
+      sub(/^ *"/, "", line)
+      k = line; sub(/".*/, "", k)
+      v = line; sub(/^[^"]*": */, "", v); sub(/,$/, "", v); gsub(/^"|"$/, "", v)
+      if (k == "name") name = v
+      key[++n] = k; value[n] = v
+    }' "$2"
+}
+
+for program in "$out"/bench_*; do
+  [ -f "$program" ] && [ -x "$program" ] || continue
+  prog=$(basename "$program")
+  echo "running $prog" >&2
+  "$program" --benchmark_out="$out/$prog.json" --benchmark_out_format=json \
+    > "$out/$prog.log" 2>&1 < /dev/null
+  rc=$?
+  printf '%s\t%s\n' "$prog" "$rc" >> "$status"
+  [ -f "$out/$prog.json" ] && flatten "$prog" "$out/$prog.json" >> "$flat"
+done
+
+echo "running booklift against cp" >&2
+booklift_figures="$out/booklift_vs_cp.txt"
+bash "$here/booklift_vs_cp.sh" "$build" > "$booklift_figures" 2> "$out/booklift_vs_cp.log"
+
+# --- looking figures up ---------------------------------------------------
+
+# value PROG NAME KEY: sets v to the figure, or v empty and why to the reason.
+used=""
+value() {
+  v="" why=""
+  used+="$1	$2
+"
+  local rc
+  rc=$(awk -F'\t' -v p="$1" '$1 == p { print $2 }' "$status")
+  if [ -z "$rc" ]; then why="not built"; return; fi
+  local err
+  err=$(awk -F'\t' -v p="$1" -v n="$2" '$1 == p && $2 == n && $3 == "error_message" { print $4; exit }' "$flat")
+  if [ -n "$err" ]; then why="failed: $err"; return; fi
+  v=$(awk -F'\t' -v p="$1" -v n="$2" -v k="$3" '$1 == p && $2 == n && $3 == k { print $4; exit }' "$flat")
+  if [ -n "$v" ]; then return; fi
+  if [ "$rc" != 0 ]; then why="failed: $1 exit status $rc"; else why="$2 not in $1"; fi
+}
+
+# ms PROG NAME: sets v to the benchmark's wall time per iteration in ms.
+ms() {
+  value "$1" "$2" real_time
+  [ -n "$v" ] || return 0
+  local real=$v
+  value "$1" "$2" time_unit
+  v=$(awk -v t="$real" -v u="$v" 'BEGIN {
+    f = (u == "ns") ? 1e-6 : (u == "us") ? 1e-3 : (u == "s") ? 1e3 : 1
+    m = t * f
+    if (m >= 100) printf "%.0f", m; else if (m >= 10) printf "%.1f", m; else printf "%.3g", m }')
+}
+
+# booklift FIELD: sets v from the whole-process measurement.
+booklift() {
+  v="" why=""
+  local e
+  e=$(awk '$1 == "error" { $1 = ""; print substr($0, 2) }' "$booklift_figures")
+  if [ -n "$e" ]; then
+    case $e in *"not built") why="not built" ;; *) why="failed: $e" ;; esac
+    return
+  fi
+  v=$(awk -v k="$1" '$1 == k { print $2 }' "$booklift_figures")
+  [ -n "$v" ] || why="not measured"
+}
+
+# below A B: true when A < B.
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+rows=()
+row() { rows+=("| $1 | $2 | $3 | $4 |"); }
+
+# A timed figure against a ceiling in ms, or reported alone (ceiling empty).
+timed_row() {
+  local label=$1 prog=$2 name=$3 ceiling=$4 target=$5
+  ms "$prog" "$name"
+  if [ -z "$v" ]; then row "$label" "$why" "$target" "-"; return; fi
+  local verdict="-"
+  if [ -n "$ceiling" ]; then
+    if below "$v" "$ceiling"; then verdict="met"; else verdict="NOT met"; fi
+  fi
+  row "$label" "$v ms" "$target" "$verdict"
+}
+
+# --- the table ------------------------------------------------------------
+
+# Terminal face.
+value bench_terminal_screen BM_IdleWaitForKey cpu_percent
+if [ -n "$v" ]; then
+  if below "$v" 1; then verdict=met; else verdict="NOT met"; fi
+  row "Idle CPU while waiting for a key" "$v % of a core" "< 1 % of a core" "$verdict"
+else
+  row "Idle CPU while waiting for a key" "$why" "< 1 % of a core" "-"
+fi
+
+value bench_terminal_screen BM_OneRowChange bytes; one=$v; one_why=$why
+value bench_terminal_screen BM_FullRedraw bytes; full=$v; full_why=$why
+if [ -n "$one" ] && [ -n "$full" ]; then
+  pct=$(awk -v a="$one" -v b="$full" 'BEGIN { printf "%.1f", 100 * a / b }')
+  if below "$pct" 10; then verdict=met; else verdict="NOT met"; fi
+  row "Bytes sent: one-row change against a full redraw" "$one against $full bytes ($pct %)" "< 10 % of a full redraw" "$verdict"
+else
+  row "Bytes sent: one-row change against a full redraw" "${one_why:-$full_why}" "< 10 % of a full redraw" "-"
+fi
+
+timed_row "Start-up to the first frame" bench_terminal_screen BM_StartToFirstFrame/manual_time 50 "< 50 ms"
+
+# booklift, a whole process beside cp in the same run.
+booklift booklift_ms; bl=$v; bl_why=$why
+booklift cp_ms; cp=$v
+booklift cp_sync_ms; cps=$v
+booklift runs; runs=$v
+if [ -n "$bl" ]; then
+  r=$(ratio "$bl" "$cp")
+  if below "$r" 2; then verdict=met; else verdict="NOT met"; fi
+  row "booklift, 100 MB legacy book, against cp (best of $runs)" "$bl ms against $cp ms ($r x)" "within 2 x cp" "$verdict"
+  r=$(ratio "$bl" "$cps")
+  if below "$r" 2; then verdict=met; else verdict="NOT met"; fi
+  row "booklift (flushes to disk) against cp + sync of the copy" "$bl ms against $cps ms ($r x)" "within 2 x cp" "$verdict"
+  booklift booklift_small_peak_kb; small=$v
+  booklift booklift_peak_kb; big=$v
+  booklift cp_peak_kb; cpk=$v
+  if [ "$big" = unmeasured ] || [ -z "$big" ]; then
+    row "booklift peak memory, 10 MB and 100 MB" "not measured (no /usr/bin/time)" "constant memory" "-"
+  else
+    # Constant: ten times the input may not cost a whole extra MB.
+    if below $(( big - small )) 1024; then verdict=met; else verdict="NOT met"; fi
+    row "booklift peak memory, 10 MB and 100 MB (cp: $cpk KB)" "$small KB and $big KB" "constant memory" "$verdict"
+  fi
+else
+  row "booklift, 100 MB legacy book, against cp" "$bl_why" "within 2 x cp" "-"
+  row "booklift peak memory, 10 MB and 100 MB" "$bl_why" "constant memory" "-"
+fi
+
+# sysbook on the headless face.
+timed_row "sysbook: 20,000-entry book, open to the first frame" bench_sysbook_book BM_OpenToFirstFrame/manual_time 200 "< 0.2 s"
+timed_row "sysbook: search of 20,000 entries, plain text" bench_sysbook_book BM_SearchPlainText 50 "< 50 ms"
+timed_row "sysbook: search of 20,000 entries, wildcard pattern" bench_sysbook_book BM_SearchPattern 50 "< 50 ms"
+for n in 1,000 5,000 20,000; do
+  timed_row "sysbook: sort after an add at $n entries" bench_sysbook_book "BM_SortAfterAdd/${n/,/}" "" "report only"
+done
+
+# chordix.
+timed_row "chordix: read a layout of 10,000 bindings" bench_chordix_layout BM_ReadLayout "" "report only"
+timed_row "chordix: write a layout of 10,000 bindings (flushed to disk)" bench_chordix_layout BM_WriteLayout "" "report only"
+
+# Anything the rows above do not name is still shown, not lost.
+named=$used
+others=$(awk -F'\t' '$3 == "real_time" { print $1 "\t" $2 }' "$flat" | while IFS=$'\t' read -r p n; do
+  case $named in *"$p	$n
+"*) continue ;; esac
+  ms "$p" "$n"
+  printf '| %s | %s | %s |\n' "$p" "$n" "${v:+$v ms}${why}"
+done)
+
+model=$(lscpu 2>/dev/null | awk -F: '/^Model name/ { sub(/^ */, "", $2); print $2; exit }')
+{
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) CPUs, ${model:-unknown CPU}; build: $build."
+  echo
+  echo "| figure | measured | target | verdict |"
+  echo "|---|---|---|---|"
+  printf '%s\n' "${rows[@]}"
+  if [ -n "$others" ]; then
+    echo
+    echo "Further benchmarks (no target):"
+    echo
+    echo "| program | benchmark | wall time per iteration |"
+    echo "|---|---|---|"
+    echo "$others"
+  fi
+} | tee "$out/RESULTS.md"
