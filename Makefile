@@ -24,8 +24,10 @@ run: all
 	  $(BUILD)/bin/screen_demo; \
 	fi
 
+# Every benchmark and the whole-process timings; the table goes to
+# $(BUILD)/bench/RESULTS.md as well.
 bench: all
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	bash bench/run_all.sh $(BUILD)
 
 test-sanitize:
 	@test -f $(BUILD)-sanitize/CMakeCache.txt || cmake -S . -B $(BUILD)-sanitize -DCORVANE_SANITIZE=ON -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
