@@ -382,6 +382,21 @@ TEST_F(Session, EntryThatCannotBeAddedIsToldAndTheBookIsNotWrittenOver) {
   EXPECT_EQ(read_bytes(path), before);
 }
 
+TEST_F(Session, BookThatCannotBeHeldWholeIsToldWhileLoadingAndNeverWritten) {
+  book(kThree);
+  const Bytes before = read_bytes(path);
+  list_allocate = failing_allocate;
+  allocations_until_failure = 5;  // the add-new entry and "A" take four; "B" fails
+  const int status = run_session(path, keys({{ENTER, F10}, {INS}, form("D", "Dora", ""), {ESC}}));
+  EXPECT_EQ(status, SYSBOOK_NOT_WRITTEN);
+  ASSERT_FALSE(shots.empty());
+  // The box comes up while the book loads, over the book window.
+  EXPECT_TRUE(shows(shots[0], " Address Book "));
+  EXPECT_TRUE(shows(shots[0], "Not enough memory for the whole address book!"));
+  EXPECT_EQ(rows(marks().at(0)), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna")}));
+  EXPECT_EQ(read_bytes(path), before);
+}
+
 TEST_F(Session, FailedSaveAtTheEndShowsTheBoxAndEndsWithAFailure) {
   const std::string missing_dir = dir.at("NO/BOOK.QAD");
   headless_push_keys(keys({{INS}, form("A", "Anna", ""), {ESC, ENTER}}));
