@@ -118,26 +118,31 @@ timed_row() {
 
 # --- the table ------------------------------------------------------------
 
-# Terminal face.
-value bench_terminal_screen BM_IdleWaitForKey cpu_percent
+# Terminal face, on pseudo-terminals of the benchmarks' own.
+value bench_terminal_key_wait BM_WaitForKey5s/iterations:1/manual_time percent_of_a_core
 if [ -n "$v" ]; then
+  pct=$(awk -v p="$v" 'BEGIN { printf "%.3f", p }')
   if below "$v" 1; then verdict=met; else verdict="NOT met"; fi
-  row "Idle CPU while waiting for a key" "$v % of a core" "< 1 % of a core" "$verdict"
+  row "Idle CPU while waiting 5 s for a key" "$pct % of a core" "< 1 % of a core" "$verdict"
 else
-  row "Idle CPU while waiting for a key" "$why" "< 1 % of a core" "-"
+  row "Idle CPU while waiting 5 s for a key" "$why" "< 1 % of a core" "-"
 fi
 
-value bench_terminal_screen BM_OneRowChange bytes; one=$v; one_why=$why
-value bench_terminal_screen BM_FullRedraw bytes; full=$v; full_why=$why
+# Both byte counts come from the same benchmark run.
+value bench_screen_render_bytes BM_OneRowChange bytes; one=$v; one_why=$why
+value bench_screen_render_bytes BM_OneRowChange full_redraw_bytes; full=$v
 if [ -n "$one" ] && [ -n "$full" ]; then
   pct=$(awk -v a="$one" -v b="$full" 'BEGIN { printf "%.1f", 100 * a / b }')
+  one=$(awk -v a="$one" 'BEGIN { printf "%.0f", a }')
+  full=$(awk -v a="$full" 'BEGIN { printf "%.0f", a }')
   if below "$pct" 10; then verdict=met; else verdict="NOT met"; fi
-  row "Bytes sent: one-row change against a full redraw" "$one against $full bytes ($pct %)" "< 10 % of a full redraw" "$verdict"
+  row "Bytes sent: one row changed (all 80 cells) against a full redraw" "$one against $full bytes ($pct %)" "< 10 % of a full redraw" "$verdict"
 else
-  row "Bytes sent: one-row change against a full redraw" "${one_why:-$full_why}" "< 10 % of a full redraw" "-"
+  row "Bytes sent: one row changed against a full redraw" "${one_why:-full redraw not reported}" "< 10 % of a full redraw" "-"
 fi
 
-timed_row "Start-up to the first frame" bench_terminal_screen BM_StartToFirstFrame/manual_time 50 "< 50 ms"
+timed_row "Start-up to the first frame (screen_demo, mean of 50 starts)" bench_terminal_first_frame \
+  BM_StartToFirstFrame/iterations:50/manual_time 50 "< 50 ms"
 
 # booklift, a whole process beside cp in the same run.
 booklift booklift_ms; bl=$v; bl_why=$why
@@ -184,7 +189,11 @@ others=$(awk -F'\t' '$3 == "real_time" { print $1 "\t" $2 }' "$flat" | while IFS
   case $named in *"$p	$n
 "*) continue ;; esac
   ms "$p" "$n"
-  printf '| %s | %s | %s |\n' "$p" "$n" "${v:+$v ms}${why}"
+  t="${v:+$v ms}${why}"
+  # The benchmark's own counters: every key that is not one of the library's.
+  c=$(awk -F'\t' -v p="$p" -v n="$n" '$1 == p && $2 == n && $3 !~ /^(name|family_index|per_family_instance_index|run_name|run_type|repetitions|repetition_index|threads|iterations|real_time|cpu_time|time_unit|label|error_occurred|error_message|aggregate_name|aggregate_unit|bytes_per_second|items_per_second)$/ {
+    printf "%s%s %.4g", sep, $3, $4; sep = ", " }' "$flat")
+  printf '| %s | %s | %s | %s |\n' "$p" "$n" "$t" "${c:--}"
 done)
 
 model=$(lscpu 2>/dev/null | awk -F: '/^Model name/ { sub(/^ */, "", $2); print $2; exit }')
@@ -198,8 +207,8 @@ model=$(lscpu 2>/dev/null | awk -F: '/^Model name/ { sub(/^ */, "", $2); print $
     echo
     echo "Further benchmarks (no target):"
     echo
-    echo "| program | benchmark | wall time per iteration |"
-    echo "|---|---|---|"
+    echo "| program | benchmark | wall time per iteration | counters |"
+    echo "|---|---|---|---|"
     echo "$others"
   fi
 } | tee "$out/RESULTS.md"
