@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # booklift on a 100 MB legacy address book against cp of the same file, side
-# by side in one run, best wall time of BENCH_RUNS rounds (default 3).
+# by side in one run, best wall time of BENCH_RUNS rounds (default 5).
 #
 # booklift flushes its output to disk before it renames it over the target,
 # so it is measured against plain cp and against cp followed by sync of the
@@ -15,7 +15,7 @@ export LC_ALL=C
 
 build=${1:-build}
 booklift="$build/bin/booklift"
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-5}
 legacy_size=96
 new_size=123
 header_size=128
