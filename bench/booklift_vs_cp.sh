@@ -108,6 +108,7 @@ small_kb=$peak_kb
 
 ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
 echo "runs $runs"
+echo "temp_fs $(df --output=fstype "$work" 2>/dev/null | tail -n 1)"
 echo "records $records"
 echo "legacy_bytes $(( records * legacy_size ))"
 echo "booklift_bytes $expected"

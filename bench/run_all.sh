@@ -198,7 +198,9 @@ done)
 
 model=$(lscpu 2>/dev/null | awk -F: '/^Model name/ { sub(/^ */, "", $2); print $2; exit }')
 {
-  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) CPUs, ${model:-unknown CPU}; build: $build."
+  booklift temp_fs; fs=${v:-unknown}
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) CPUs, ${model:-unknown CPU}, $(uname -sr);" \
+    "build: $build; booklift's temporary files on $fs."
   echo
   echo "| figure | measured | target | verdict |"
   echo "|---|---|---|---|"
