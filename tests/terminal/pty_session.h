@@ -26,6 +26,7 @@ struct PtySession {
   int to_parent = -1;   // the child's reports (PtySession::report)
   int from_child = -1;
   std::string output;   // everything the child wrote to the terminal so far
+  struct termios initial {};  // the settings before the child started
 };
 
 inline int64_t pty_now_ms() {
@@ -54,6 +55,7 @@ inline PtySession pty_spawn(const std::function<int(int report_fd)>& body, int c
   const std::string slave_name = name;
   s.slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   pty_set_size(s, cols, rows);
+  if (s.slave < 0 || tcgetattr(s.slave, &s.initial) != 0) return s;
   int reports[2];
   if (pipe2(reports, O_CLOEXEC) != 0) return s;
   std::fflush(nullptr);

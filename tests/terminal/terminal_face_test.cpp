@@ -31,7 +31,7 @@ class TerminalFace : public ::testing::Test {
   void start(const std::function<int(int)>& body, int cols = 80, int rows = 25) {
     session_ = pty_spawn(body, cols, rows);
     ASSERT_GT(session_.pid, 0) << "no pseudo-terminal";
-    ASSERT_EQ(tcgetattr(session_.slave, &before_), 0);
+    before_ = session_.initial;
   }
   void TearDown() override { pty_close(session_); }
   void expect_restored() {
