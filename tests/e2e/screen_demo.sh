@@ -94,4 +94,23 @@ status=$(e2e_wait_exit) || exit 1
 e2e_stty_unchanged
 # The alternate screen is gone: the demo's screen is no longer shown.
 if e2e_pane | grep -qF "Corvane Mail screen demo"; then e2e_fail "the demo's screen is still shown after exit"; fi
+
+# NO_COLOR makes the display a monochrome adapter, drawn by its own rules:
+# the title bar reverse, bright text bold, colour 1 underlined, black on
+# black blank, and no colour at all.
+e2e_tmux kill-server 2>/dev/null
+rm -f "$E2E_DIR/status"
+e2e_start env NO_COLOR=1 "$demo"
+e2e_wait_for "Corvane Mail screen demo" 1
+styled=$(e2e_tmux capture-pane -p -e -t "$E2E_SESSION")
+case "$(echo "$styled" | sed -n 1p)" in $'\e[7m'*) ;; *) e2e_fail "monochrome title bar is not reverse" ;; esac
+case "$(echo "$styled" | sed -n 3p)" in *$'\e[1mbright'*) ;; *) e2e_fail "monochrome bright text is not bold" ;; esac
+case "$(echo "$styled" | sed -n 10p)" in *"║ "$'\e[4m'"█"*) ;; *) e2e_fail "monochrome: black not blank or blue not underlined" ;; esac
+if echo "$styled" | grep -q $'\e\[[0-9;]*\(3[0-7]\|4[0-7]\|9[0-7]\|10[0-7]\)m'; then
+  e2e_fail "colour on a monochrome display"
+fi
+e2e_send_key Escape
+status=$(e2e_wait_exit) || exit 1
+[ "$status" = 0 ] || e2e_fail "monochrome: exit status $status"
+e2e_stty_unchanged
 echo "screen_demo: pass"

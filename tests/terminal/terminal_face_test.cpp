@@ -236,6 +236,23 @@ TEST_F(TerminalFace, SmallTerminalAsksToBeEnlarged) {
   EXPECT_EQ(pty_wait(session_), 0);
 }
 
+TEST_F(TerminalFace, BusyWaitShowsTheFrameThenSleepsItsRounds) {
+  start([](int report) -> int {
+    host_video_memory(HOST_SEGMENT_COLOUR)[0] = 'W';
+    host_video_memory(HOST_SEGMENT_COLOUR)[1] = 0x07;
+    const int64_t t0 = pty_now_ms();
+    host_busy_wait(60000);  // 60 ms of rounds
+    pty_report(report, std::to_string(pty_now_ms() - t0));
+    host_exit(0);
+  });
+  ASSERT_TRUE(pty_read_until(session_, "W", 5000)) << "the wait did not show the frame first";
+  const std::string waited = pty_next_report(session_, 5000);
+  ASSERT_FALSE(waited.empty());
+  EXPECT_GE(std::stoi(waited), 60);
+  EXPECT_LT(std::stoi(waited), 1000);
+  EXPECT_EQ(pty_wait(session_), 0);
+}
+
 TEST_F(TerminalFace, BellRingsOncePerBeep) {
   start([](int report) -> int {
     host_tone(20, 700);  // the two tones of one beep
