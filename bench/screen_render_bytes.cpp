@@ -84,15 +84,16 @@ void BM_OneRowChange(benchmark::State& state) {
   for (int col = 0; col < RENDER_COLS; ++col) put(&after, col, 10, '-', 0x4F);
   put_text(&after, 5, 10, "M\x81ller, Hans      Bahnhofstra\xE1" "e 1, 3000 Bern     MAIL/9F00/USR", 0x4F);
   ScreenRender render;
-  std::string out, full;
+  std::string out, full, change;
   screen_render_frame(&render, frame_of(before), &full);
-  std::size_t bytes = 0;
-  bool flip = false;
+  screen_render_frame(&render, frame_of(after), &change);
+  const std::size_t bytes = change.size();
+  // Timed: the change and its way back, one of them each round.
+  bool back = true;
   for (auto _ : state) {
     out.clear();
-    screen_render_frame(&render, frame_of(flip ? before : after), &out);
-    flip = !flip;
-    bytes = out.size();
+    screen_render_frame(&render, frame_of(back ? before : after), &out);
+    back = !back;
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
@@ -106,15 +107,16 @@ void BM_BarMovesOneRow(benchmark::State& state) {
   const Cells before = busy_screen(10);
   const Cells after = busy_screen(11);
   ScreenRender render;
-  std::string out, full;
+  std::string out, full, change;
   screen_render_frame(&render, frame_of(before), &full);
-  std::size_t bytes = 0;
-  bool flip = false;
+  screen_render_frame(&render, frame_of(after), &change);
+  const std::size_t bytes = change.size();
+  // Timed: the change and its way back, one of them each round.
+  bool back = true;
   for (auto _ : state) {
     out.clear();
-    screen_render_frame(&render, frame_of(flip ? before : after), &out);
-    flip = !flip;
-    bytes = out.size();
+    screen_render_frame(&render, frame_of(back ? before : after), &out);
+    back = !back;
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
