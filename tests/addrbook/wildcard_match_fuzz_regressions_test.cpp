@@ -44,6 +44,9 @@ TEST(WildcardMatchFuzzRegressions, LongRunsOfStarsAnswerAtOnce) {
        "****\x03" "A********X", 0},
       {"the same over a name that fills its field", "****[X?**[A**************[X?**[*C",
        std::string(49, 'A'), 0},
+      // The matcher takes any pattern, not only what the search field holds.
+      {"a pattern of 65 characters", std::string(10, '*') + "X" + std::string(54, 'Y'),
+       std::string(49, 'A'), 0},
   };
   for (const SlowCase& c : cases) {
     SCOPED_TRACE(c.name);
