@@ -93,13 +93,15 @@ const char* host_getenv(const char* name);
 // ordinary code. The hook may write files and ends the program itself with
 // host_exit; when no hook is set, or the hook returns, the face ends the
 // program with host_exit(128 + signal number). While the hook runs, a wait
-// for a key answers at once: no key is waiting, and a key taken is Esc.
+// for a key answers at once: a key is waiting, and it is Esc, so a dialog the
+// hook opens ends instead of waiting for a terminal that is gone (one that
+// keeps asking is ended with the program after a few thousand keys).
 using HostStopHook = void (*)(int signal_number);
 void host_set_stop_hook(HostStopHook hook);   // null: no hook
 // Async-signal-safe: only records the request (the first one wins).
 void host_note_stop_request(int signal_number);
 // Called by the faces at the start of every key wait. Returns true while the
-// stop hook is running (the wait must not block then).
+// stop hook is running: the wait must then not block, but report Esc.
 bool host_service_stop_request();
 // Forgets the request, the hook and its state (the headless face's reset).
 void host_stop_request_reset();

@@ -9,6 +9,10 @@ namespace {
 volatile std::sig_atomic_t pending_signal = 0;
 HostStopHook stop_hook = nullptr;
 bool hook_running = false;
+int signal_serviced = 0;
+// Keys answered to the hook; a hook that keeps asking would otherwise spin.
+long keys_given_to_hook = 0;
+constexpr long kMostKeysForHook = 5000;
 
 }  // namespace
 
@@ -19,10 +23,14 @@ void host_note_stop_request(int signal_number) {
 }
 
 bool host_service_stop_request() {
-  if (hook_running) return true;
+  if (hook_running) {
+    if (++keys_given_to_hook > kMostKeysForHook) host_exit(128 + signal_serviced);
+    return true;
+  }
   const int signal_number = pending_signal;
   if (signal_number == 0) return false;
   hook_running = true;
+  signal_serviced = signal_number;
   if (stop_hook != nullptr) stop_hook(signal_number);
   host_exit(128 + signal_number);
 }
@@ -31,4 +39,6 @@ void host_stop_request_reset() {
   pending_signal = 0;
   stop_hook = nullptr;
   hook_running = false;
+  signal_serviced = 0;
+  keys_given_to_hook = 0;
 }

@@ -51,7 +51,7 @@ void headless_set_idle_limit(uint32_t ticks) { headless_machine.idle_limit_ticks
 void headless_request_stop(int signal_number) { host_note_stop_request(signal_number); }
 
 bool host_key_waiting() {
-  if (host_service_stop_request()) return false;
+  if (host_service_stop_request()) return true;  // the stop hook gets Esc at once
   auto& script = headless_machine.script;
   drop_finished_pauses();
   if (!script.empty() && !script.front().is_pause) return true;

@@ -106,10 +106,10 @@ void wait_for_keys(int64_t timeout_ns) {
 bool host_key_waiting() {
   terminal_open();
   set_up_decoder();
-  if (host_service_stop_request()) return false;
+  if (host_service_stop_request()) return true;  // the stop hook gets Esc at once
   host_flush();
   if (buffer_count == 0) wait_for_keys(kTickNs);
-  if (host_service_stop_request()) return false;
+  if (host_service_stop_request()) return true;
   return buffer_count > 0;
 }
 

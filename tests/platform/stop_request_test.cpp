@@ -11,7 +11,7 @@ namespace {
 
 int hook_calls = 0;
 int hook_signal = 0;
-bool waiting_inside_hook = true;
+bool waiting_inside_hook = false;
 uint16_t taken_inside_hook = 0;
 
 void saving_hook(int signal_number) {
@@ -28,7 +28,7 @@ class StopRequest : public ::testing::Test {
     headless_reset();
     hook_calls = 0;
     hook_signal = 0;
-    waiting_inside_hook = true;
+    waiting_inside_hook = false;
     taken_inside_hook = 0;
   }
   void TearDown() override { headless_reset(); }
@@ -47,8 +47,30 @@ TEST_F(StopRequest, HookRunsOnceAtTheNextKeyWaitAndItsWaitsDoNotBlock) {
   }
   EXPECT_EQ(hook_calls, 1);
   EXPECT_EQ(hook_signal, SIGTERM);
-  EXPECT_FALSE(waiting_inside_hook);
+  // A dialog inside the hook reads Esc at once instead of waiting for a
+  // terminal that is gone.
+  EXPECT_TRUE(waiting_inside_hook);
   EXPECT_EQ(taken_inside_hook, 0x011B);
+}
+
+void asking_forever_hook(int) {
+  // Like a yes/no question that ignores Esc: it never gets its answer.
+  for (;;) {
+    while (!host_key_waiting()) {
+    }
+    host_key_take();
+  }
+}
+
+TEST_F(StopRequest, AHookThatKeepsAskingForKeysIsEndedWithTheProgram) {
+  host_set_stop_hook(asking_forever_hook);
+  headless_request_stop(SIGTERM);
+  try {
+    host_key_waiting();
+    FAIL() << "the program should have ended";
+  } catch (const HeadlessExit& e) {
+    EXPECT_EQ(e.status, 128 + SIGTERM);
+  }
 }
 
 TEST_F(StopRequest, WithoutAHookTheProgramEndsWithTheSignalStatus) {
