@@ -2,6 +2,8 @@
 #include "addrbook/wildcard_match.h"
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -25,36 +27,40 @@ void toggle(CharSet* set, uint8_t c) { (*set)[c / 8] ^= static_cast<uint8_t>(1u 
 // afresh (no last element, and any set it reads it builds itself), so its
 // answer depends on the two positions alone; without this record a pattern
 // of many asterisks over a long name takes time exponential in their number
-// (seconds for each name at eight asterisks).
-constexpr std::size_t kMemoPattern = 64;
-constexpr std::size_t kMemoText = 256;
+// (seconds for each name at eight asterisks). Strings of the sizes the search
+// uses fit the record kept inline; longer ones get one from the heap.
+constexpr std::size_t kInlineBits = (64 + 1) * (256 + 1);
 
 struct FailedTries {
   const char* pattern;
   const char* text;
   std::size_t row;  // bits per pattern position: the text's length + 1
-  bool used;        // longer strings go without the record
-  uint64_t bits[((kMemoPattern + 1) * (kMemoText + 1) + 63) / 64];
+  uint64_t* bits;
+  uint64_t inline_bits[(kInlineBits + 63) / 64];
+  std::vector<uint64_t> heap_bits;
 
   FailedTries(const char* p, const char* t) : pattern(p), text(t) {
     const std::size_t plen = std::strlen(p);
-    const std::size_t tlen = std::strlen(t);
-    row = tlen + 1;
-    used = plen <= kMemoPattern && tlen <= kMemoText;
-    // Only the part these strings use is cleared: the search calls this
-    // twice for every entry of the book.
-    if (used) std::memset(bits, 0, ((plen + 1) * row + 63) / 64 * sizeof bits[0]);
+    row = std::strlen(t) + 1;
+    const std::size_t words = ((plen + 1) * row + 63) / 64;
+    if (words <= std::size(inline_bits)) {
+      // Only the part these strings use is cleared: the search calls this
+      // twice for every entry of the book.
+      bits = inline_bits;
+      std::memset(bits, 0, words * sizeof bits[0]);
+    } else {
+      heap_bits.assign(words, 0);
+      bits = heap_bits.data();
+    }
   }
   std::size_t index(const char* p, const char* t) const {
     return static_cast<std::size_t>(p - pattern) * row + static_cast<std::size_t>(t - text);
   }
   bool failed(const char* p, const char* t) const {
-    if (!used) return false;
     const std::size_t i = index(p, t);
     return (bits[i / 64] >> (i % 64)) & 1;
   }
   void note_failure(const char* p, const char* t) {
-    if (!used) return;
     const std::size_t i = index(p, t);
     bits[i / 64] |= uint64_t{1} << (i % 64);
   }
