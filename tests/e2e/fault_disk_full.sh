@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Saving onto a full disk: sysbook's book lives on a small filesystem that
+# has no byte left. Leaving with Esc shows the write-error box and ends with
+# a failure; a stop request (SIGTERM) fails quietly; either way the book on
+# disk is exactly what it was, no half-written file is left beside it, and
+# the terminal is given back.
+#
+# The full filesystem is a tmpfs of 64 KB. Mounting one needs root, or a
+# user namespace of our own; without either the test cannot be run here.
+set -u
+. "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_faults.sh"
+
+# A tmpfs can be mounted here?
+can_mount_tmpfs() {
+  local probe
+  probe=$(mktemp -d) || return 1
+  if mount -t tmpfs -o size=8k tmpfs "$probe" 2>/dev/null; then
+    umount "$probe"
+    rmdir "$probe"
+    return 0
+  fi
+  rmdir "$probe"
+  return 1
+}
+
+if ! can_mount_tmpfs; then
+  if [ -z "${FAULTS_IN_NAMESPACE:-}" ] && unshare -r -m true 2>/dev/null; then
+    exec env FAULTS_IN_NAMESPACE=1 unshare -r -m --propagation private bash "$0" "$@"
+  fi
+  echo "SKIP: no tmpfs can be mounted here (not root, no user namespaces): the disk-full save is not tested"
+  exit 0
+fi
+
+e2e_init "$1"
+# In a namespace of our own, root's tmux directory is not ours.
+if [ -n "${FAULTS_IN_NAMESPACE:-}" ]; then
+  export TMUX_TMPDIR="$E2E_DIR/tmux"
+  mkdir -p "$TMUX_TMPDIR"
+fi
+sysbook="$(cd "$E2E_BUILD" && pwd)/bin/sysbook"
+[ -x "$sysbook" ] || e2e_fail "no $sysbook"
+unset MMMODE
+
+full="$E2E_DIR/full"
+mkdir -p "$full"
+disk_cleanup() {
+  e2e_tmux kill-server 2>/dev/null || true
+  cd /
+  umount "$full" 2>/dev/null || umount -l "$full" 2>/dev/null || true
+  e2e_cleanup
+}
+trap disk_cleanup EXIT
+mount -t tmpfs -o size=64k,mode=0755 tmpfs "$full" || e2e_fail "cannot mount a tmpfs on $full"
+
+field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }
+header() { field "$1" 50; printf '\x00\x01'; printf '\x44%.0s' $(seq 76); }
+entry() { printf '\x01'; field "$1" 12; field "$2" 50; field "$3" 60; }
+
+{ header "Full disk book"; entry ANNA "Anna" "anna@corvane"; entry BERT "Bert" "bert@corvane"; } >"$E2E_DIR/book.qad"
+cp "$E2E_DIR/book.qad" "$full/BOOK.QAD"
+# Fill the rest: the first write that needs a new page fails.
+dd if=/dev/zero of="$full/filler" bs=4096 2>/dev/null
+if printf x >"$full/probe" 2>/dev/null; then e2e_fail "the small filesystem is not full"; fi
+rm -f "$full/probe"
+cd "$full" || e2e_fail "cannot enter $full"
+
+add_entry() {
+  e2e_wait_for "BERT      Bert"
+  e2e_send_key IC
+  e2e_wait_for "Index   :"
+  e2e_send_text carl
+  e2e_send_key Enter
+  e2e_send_text "Carl"
+  e2e_send_key Enter
+  e2e_send_text "carl@corvane"
+  e2e_send_key Enter
+  e2e_wait_for "Accept this data?"
+  e2e_send_text Y
+  e2e_wait_for "CARL      Carl"
+}
+
+book_unchanged() {
+  cmp "$E2E_DIR/book.qad" "$full/BOOK.QAD" || e2e_fail "$1: the book on disk changed"
+  [ "$(ls -A "$full" | tr '\n' ' ')" = "BOOK.QAD filler " ] || e2e_fail "$1: files left beside the book: $(ls -A "$full")"
+}
+
+# Esc: the box, then the failure status once it is acknowledged.
+faults_start "$sysbook" BOOK.QAD
+add_entry
+e2e_send_key Escape
+e2e_wait_for "Error writing user address file!"
+# The box stands over the list, which is still whole beneath it.
+e2e_pane | grep -qF "ANNA      Anna" || e2e_fail "the list is gone under the box"
+[ -f "$E2E_DIR/status" ] && e2e_fail "sysbook ended before the box was acknowledged"
+e2e_send_key Enter
+status=$(e2e_wait_exit)
+[ "$status" = 3 ] || e2e_fail "Esc: sysbook exited with status $status after a failed save"
+faults_terminal_given_back
+book_unchanged "Esc"
+
+# SIGTERM: no box (nobody may be there to see it), the failure status.
+e2e_tmux kill-server 2>/dev/null || true
+faults_start "$sysbook" BOOK.QAD
+add_entry
+pid=$(faults_program_pid) || e2e_fail "no sysbook process found"
+kill -s TERM "$pid"
+status=$(e2e_wait_exit)
+[ "$status" = 3 ] || e2e_fail "SIGTERM: sysbook exited with status $status after a failed save"
+faults_terminal_given_back
+book_unchanged "SIGTERM"
+
+echo "PASS: a save onto a full disk left the book as it was and said so"
