@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/headless/headless.h"
+#include "platform/host.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "ui/input/field_editor.h"
 #include "ui/input/keyboard.h"
@@ -96,15 +97,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t storage = storage_size(desc);
   std::unique_ptr<uint8_t[]> value(new uint8_t[storage]);
   for (std::size_t i = 0; i < storage; ++i) value[i] = in.byte();
-  const bool text = storage == static_cast<std::size_t>(desc.width) + 1;
+  const int type = desc.type & FIELD_TYPE_MASK;
+  const bool text = type == FIELD_TEXT || type == FIELD_FILE_NAME;
   if (text) value[desc.width] = 0;  // the caller's terminator
 
+  // A fresh machine each run (no key left over from the last one); the
+  // screen is started once, since its delay calibration dominates a run.
+  static const bool started = [] {
+    headless_reset();
+    headless_setenv("MMMODE", nullptr);
+    screen_init();
+    return true;
+  }();
+  (void)started;
   headless_reset();
-  headless_setenv("MMMODE", nullptr);
+  host_video_show(video_segment);
   key_poll_reset();
   key_filter = nullptr;
   insert_mode = (options & 2) ? 0 : 1;
-  screen_init();
   while (in.more()) {
     const uint8_t kind = in.byte();
     if (kind < 0xA0) {
