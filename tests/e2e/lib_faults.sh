@@ -57,27 +57,12 @@ faults_program_pid() {
 # One pane format, e.g. faults_pane_format '#{alternate_on}'.
 faults_pane_format() { e2e_tmux display-message -p -t "$E2E_SESSION" "$1"; }
 
-# The recorded output as one string of hex digits, two a byte.
-faults_output_hex() { od -An -tx1 -v "$E2E_DIR/output" | tr -d ' \n'; }
-
-# Hex digits of a text given as printf escapes.
-faults_hex_of() { printf "$1" | od -An -tx1 -v | tr -d ' \n'; }
-
-# Offset (in hex digits, from 0) of the last occurrence of NEEDLE (hex) in
-# HAYSTACK (hex) at a byte boundary, or -1.
-faults_last_index() {
-  local haystack=$1 needle=$2 rest offset
-  rest=${haystack%"$needle"*}
-  while [ "$rest" != "$haystack" ]; do
-    offset=${#rest}
-    if [ $((offset % 2)) -eq 0 ]; then
-      echo "$offset"
-      return 0
-    fi
-    haystack=$rest
-    rest=${haystack%"$needle"*}
-  done
-  echo -1
+# Byte offset of the last occurrence of TEXT (printf escapes) in the
+# recorded output, or -1.
+faults_last_offset() {
+  local found
+  found=$(LC_ALL=C grep -obaF -- "$(printf "$1")" "$E2E_DIR/output" | tail -1)
+  if [ -n "$found" ]; then echo "${found%%:*}"; else echo -1; fi
 }
 
 # After the program ended: the terminal settings are those it started with,
@@ -85,21 +70,20 @@ faults_last_index() {
 # back on, the keyboard reports it asked for are switched off again after the
 # last time they were switched on, and the pane's title is unchanged.
 faults_terminal_given_back() {
-  local deadline=$((SECONDS + E2E_TIMEOUT)) hex on off seq
+  local deadline=$((SECONDS + E2E_TIMEOUT)) on off seq
   e2e_stty_unchanged
   # The recorder may lag a moment behind the program's last bytes.
   until [ "$(faults_pane_format '#{alternate_on}')" = 0 ] &&
-    [ "$(faults_last_index "$(faults_output_hex)" "$(faults_hex_of '\033[?1049l')")" -ge 0 ]; do
+    [ "$(faults_last_offset '\033[?1049l')" -ge 0 ]; do
     [ "$SECONDS" -le "$deadline" ] || e2e_fail "the pane stayed on the alternate screen"
     sleep 0.02
   done
   [ "$(faults_pane_format '#{cursor_flag}')" = 1 ] || e2e_fail "the cursor was left hidden"
   [ "$(faults_pane_format '#{wrap_flag}')" = 1 ] || e2e_fail "auto-wrap was left off"
   [ "$(faults_pane_format '#{keypad_cursor_flag}#{keypad_flag}')" = 00 ] || e2e_fail "keypad modes were left on"
-  hex=$(faults_output_hex)
   for seq in '\033[?1049h:\033[?1049l' '\033[>4;1m:\033[>4m' '\033[>1u:\033[<u' '\033[?25l:\033[?25h' '\033[?7l:\033[?7h'; do
-    on=$(faults_last_index "$hex" "$(faults_hex_of "${seq%%:*}")")
-    off=$(faults_last_index "$hex" "$(faults_hex_of "${seq#*:}")")
+    on=$(faults_last_offset "${seq%%:*}")
+    off=$(faults_last_offset "${seq#*:}")
     [ "$off" -gt "$on" ] || e2e_fail "mode ${seq%%:*} is not undone after it was last set (set at $on, undone at $off)"
   done
   [ "$(faults_pane_format '#{pane_title}')" = "$FAULTS_TITLE" ] || e2e_fail "the pane's title changed"
