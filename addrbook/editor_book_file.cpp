@@ -44,6 +44,13 @@ void book_not_held_box(const char* what) {
 
 int book_check_readable(const char* file_name) {
   if (!host_exists(file_name)) return 0;  // a new book
+  // A device or a pipe would never end (or never open); only a file can be
+  // read whole and written back in its place.
+  if (!host_is_regular_file(file_name)) {
+    std::fprintf(stderr, "sysbook: cannot read the address book \"%s\": %s\n", file_name,
+                 host_is_directory(file_name) ? std::strerror(EISDIR) : "not a regular file");
+    return SYSBOOK_UNREADABLE;
+  }
   errno = 0;
   std::FILE* file = host_fopen(file_name, "rb");
   int error = errno;

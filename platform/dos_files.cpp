@@ -164,3 +164,8 @@ bool host_exists(const char* dos_name) {
   struct stat st;
   return resolve_stat(dos_name, &st);
 }
+
+bool host_is_directory(const char* dos_name) {
+  struct stat st;
+  return resolve_stat(dos_name, &st) && S_ISDIR(st.st_mode);
+}

@@ -122,6 +122,7 @@ bool host_remove(const char* dos_name);
 // True when the name exists and is a regular file.
 bool host_is_regular_file(const char* dos_name);
 bool host_exists(const char* dos_name);
+bool host_is_directory(const char* dos_name);
 // The host directory that the prefix "NAME:" stands for: NETWARE_VOLUME_<NAME>
 // (NAME in upper case) from the process environment, or null when unmapped.
 // Read with std::getenv rather than host_getenv, so that programs which link

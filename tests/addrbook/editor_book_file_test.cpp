@@ -1,6 +1,7 @@
 // The editor's reading and writing of the book file, byte for byte, and what
 // happens when the file cannot be read or written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -176,6 +177,20 @@ TEST_F(BookFile, ReadabilityCheckBeforeTheScreen) {
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find(folder), std::string::npos) << message;
   EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+}
+
+// A pipe would block the check on opening, a device would feed it forever:
+// both are refused before anything is read.
+TEST_F(BookFile, ReadabilityCheckRefusesPipesAndDevices) {
+  const std::string fifo = dir.at("PIPE.QAD");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(book_check_readable(name.c_str()), SYSBOOK_UNREADABLE);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+  }
 }
 
 // Fails the n-th allocation from now (1 = the next one) and no other.

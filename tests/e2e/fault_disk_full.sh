@@ -29,7 +29,7 @@ if ! can_mount_tmpfs; then
     exec env FAULTS_IN_NAMESPACE=1 unshare -r -m --propagation private bash "$0" "$@"
   fi
   echo "SKIP: no tmpfs can be mounted here (not root, no user namespaces): the disk-full save is not tested"
-  exit 0
+  exit 77
 fi
 
 e2e_init "$1"
