@@ -99,7 +99,7 @@ bool resolve(const char* dos_name, std::string& host) {
       missing = true;
     }
   }
-  if (path.empty()) path = ".";
+  if (path.empty()) path.assign(1, '.');  // not = ".": g++ 12 warns falsely (restrict) at -O3
   const std::size_t length = std::strlen(dos_name);
   if (length > 0 && is_separator(dos_name[length - 1]) && path.back() != '/') path += '/';
   host = path;

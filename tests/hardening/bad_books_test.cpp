@@ -171,7 +171,11 @@ Bytes huge_book() {
   std::vector<EntrySpec> entries;
   entries.reserve(kHuge);
   for (int i = 0; i < kHuge; ++i) {
-    entries.push_back({1, huge_short_name(i), huge_name(i), "p" + std::to_string(i) + "@corvane"});
+    // Appended, not "p" + ...: g++ 12 warns falsely (restrict) on that at -O3.
+    std::string address(1, 'p');
+    address += std::to_string(i);
+    address += "@corvane";
+    entries.push_back({1, huge_short_name(i), huge_name(i), address});
   }
   return book_bytes(header_bytes("Huge", 1), entries);
 }
