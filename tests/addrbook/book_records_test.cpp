@@ -52,7 +52,7 @@ AddressEntry make_entry(uint8_t flags, const char* short_name, const char* name,
 std::FILE* stream_with(const Bytes& bytes) {
   std::FILE* file = std::tmpfile();
   if (!file) return nullptr;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);  // an empty vector has no data()
   std::rewind(file);
   return file;
 }
