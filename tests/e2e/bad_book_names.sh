@@ -10,10 +10,8 @@ set -u
 . "$(dirname "$0")/lib_faults.sh"
 e2e_init "$1"
 
-sysbook="$(cd "$E2E_BUILD" && pwd)/bin/sysbook"
-[ -x "$sysbook" ] || e2e_fail "no $sysbook"
+e2e_programs sysbook
 command -v python3 >/dev/null || e2e_fail "python3 is needed to build the books and read the glyphs"
-unset MMMODE
 
 # Two books of the same shape: BYTES.QAD with the byte values, PLAIN.QAD with
 # an "x" for every cell that a byte takes; rows.txt lists, for each list row

@@ -7,11 +7,7 @@ set -u
 . "$(dirname "$0")/lib_tmux.sh"
 e2e_init "$1"
 
-chordix="$(cd "$E2E_BUILD" && pwd)/bin/chordix"
-[ -x "$chordix" ] || e2e_fail "no $chordix"
-
-# No network: the home-mailbox question is not asked.
-unset NETWARE_OBJECT_ID NETWARE_CONNECTION NETWARE_USER MMMODE
+e2e_programs chordix
 work="$E2E_DIR/work"
 mkdir -p "$work"
 cd "$work" || e2e_fail "cannot enter $work"

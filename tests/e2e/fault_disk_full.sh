@@ -10,6 +10,7 @@
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_faults.sh"
+. "$(dirname "$0")/lib_books.sh"
 
 # A tmpfs can be mounted here?
 can_mount_tmpfs() {
@@ -38,9 +39,7 @@ if [ -n "${FAULTS_IN_NAMESPACE:-}" ]; then
   export TMUX_TMPDIR="$E2E_DIR/tmux"
   mkdir -p "$TMUX_TMPDIR"
 fi
-sysbook="$(cd "$E2E_BUILD" && pwd)/bin/sysbook"
-[ -x "$sysbook" ] || e2e_fail "no $sysbook"
-unset MMMODE
+e2e_programs sysbook
 
 full="$E2E_DIR/full"
 mkdir -p "$full"
@@ -53,11 +52,11 @@ disk_cleanup() {
 trap disk_cleanup EXIT
 mount -t tmpfs -o size=64k,mode=0755 tmpfs "$full" || e2e_fail "cannot mount a tmpfs on $full"
 
-field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }
-header() { field "$1" 50; printf '\x00\x01'; printf '\x44%.0s' $(seq 76); }
-entry() { printf '\x01'; field "$1" 12; field "$2" 50; field "$3" 60; }
-
-{ header "Full disk book"; entry ANNA "Anna" "anna@corvane"; entry BERT "Bert" "bert@corvane"; } >"$E2E_DIR/book.qad"
+{
+  books_header "Full disk book" 00 01 44
+  books_entry 01 ANNA "Anna" "anna@corvane"
+  books_entry 01 BERT "Bert" "bert@corvane"
+} >"$E2E_DIR/book.qad"
 cp "$E2E_DIR/book.qad" "$full/BOOK.QAD"
 # Fill the rest: the first write that needs a new page fails.
 dd if=/dev/zero of="$full/filler" bs=4096 2>/dev/null
@@ -67,17 +66,7 @@ cd "$full" || e2e_fail "cannot enter $full"
 
 add_entry() {
   e2e_wait_for "BERT      Bert"
-  e2e_send_key IC
-  e2e_wait_for "Index   :"
-  e2e_send_text carl
-  e2e_send_key Enter
-  e2e_send_text "Carl"
-  e2e_send_key Enter
-  e2e_send_text "carl@corvane"
-  e2e_send_key Enter
-  e2e_wait_for "Accept this data?"
-  e2e_send_text Y
-  e2e_wait_for "CARL      Carl"
+  books_add_entry carl "Carl" "carl@corvane"
 }
 
 book_unchanged() {

@@ -6,17 +6,13 @@
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_faults.sh"
+. "$(dirname "$0")/lib_books.sh"
 e2e_init "$1"
 
-sysbook="$(cd "$E2E_BUILD" && pwd)/bin/sysbook"
-[ -x "$sysbook" ] || e2e_fail "no $sysbook"
-unset MMMODE
+e2e_programs sysbook
 work="$E2E_DIR/work"
 mkdir -p "$work"
 cd "$work" || e2e_fail "cannot enter $work"
-
-field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }
-entry() { printf '\x01'; field "$1" 12; field "$2" 50; field "$3" 60; }
 
 ins=$'\e[2~' home=$'\e[1~'
 # Printable bytes of every kind, to be cut into names and addresses.
@@ -41,11 +37,9 @@ done
 # The book as saved: a header with byte 51 set, the entries sorted by index.
 expected="$E2E_DIR/expected.qad"
 {
-  head -c 51 /dev/zero
-  printf '\x01'
-  head -c 76 /dev/zero
+  books_header "" 00 01 00
   sort -t "$(printf '\t')" -k1,1 "$expected_rows" | while IFS="$(printf '\t')" read -r index name address; do
-    entry "$index" "$name" "$address"
+    books_entry 01 "$index" "$name" "$address"
   done
 } >"$expected"
 [ "$(wc -c <"$expected")" -eq $((128 + 10 * 123)) ] || e2e_fail "the expected book has the wrong size"

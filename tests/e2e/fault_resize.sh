@@ -7,13 +7,10 @@
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_faults.sh"
+. "$(dirname "$0")/lib_books.sh"
 e2e_init "$1"
 
-sysbook="$(cd "$E2E_BUILD" && pwd)/bin/sysbook"
-chordix="$(cd "$E2E_BUILD" && pwd)/bin/chordix"
-[ -x "$sysbook" ] || e2e_fail "no $sysbook"
-[ -x "$chordix" ] || e2e_fail "no $chordix"
-unset MMMODE NETWARE_OBJECT_ID NETWARE_CONNECTION NETWARE_USER
+e2e_programs sysbook chordix
 work="$E2E_DIR/work"
 mkdir -p "$work"
 cd "$work" || e2e_fail "cannot enter $work"
@@ -48,12 +45,9 @@ shrink_and_restore() {
   done
 }
 
-field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }
-header() { field "$1" 50; printf '\x00\x00'; head -c 76 /dev/zero; }
-entry() { printf '\x00'; field "$1" 12; field "$2" 50; field "$3" 60; }
 {
-  header "Resized book"
-  for i in $(seq 10 30); do entry "E$i" "Entry number $i" "e$i@corvane"; done
+  books_header "Resized book" 00 00 00
+  for i in $(seq 10 30); do books_entry 00 "E$i" "Entry number $i" "e$i@corvane"; done
 } >BOOK.QAD
 
 # sysbook: in the list, scrolled, then with the long-name dialog open and

@@ -6,18 +6,11 @@
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_faults.sh"
+. "$(dirname "$0")/lib_books.sh"
 e2e_init "$1"
 
-sysbook="$(cd "$E2E_BUILD" && pwd)/bin/sysbook"
-chordix="$(cd "$E2E_BUILD" && pwd)/bin/chordix"
-[ -x "$sysbook" ] || e2e_fail "no $sysbook"
-[ -x "$chordix" ] || e2e_fail "no $chordix"
-unset MMMODE NETWARE_OBJECT_ID NETWARE_CONNECTION NETWARE_USER
+e2e_programs sysbook chordix
 work="$E2E_DIR/work"
-
-field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }
-header() { field "$1" 50; printf "\\x00\\x$2"; printf '\x33%.0s' $(seq 76); }
-entry() { printf "\\x$1"; field "$2" 12; field "$3" 50; field "$4" 60; }
 
 fresh_work() {
   e2e_tmux kill-server 2>/dev/null || true
@@ -32,22 +25,12 @@ for run in "TERM list 143" "HUP list 129" "TERM form 143" "HUP longname 129"; do
   set -- $run
   signal=$1 where=$2 expected_status=$3
   fresh_work
-  { header "Signal book" 00; entry 00 ANNA "Anna" "anna@corvane"; } >BOOK.QAD
+  { books_header "Signal book" 00 00 33; books_entry 00 ANNA "Anna" "anna@corvane"; } >BOOK.QAD
 
   faults_start "$sysbook" BOOK.QAD
   e2e_wait_for "ANNA      Anna"
   # An entry added: the change that must not be lost.
-  e2e_send_key IC
-  e2e_wait_for "Index   :"
-  e2e_send_text carl
-  e2e_send_key Enter
-  e2e_send_text "Carl"
-  e2e_send_key Enter
-  e2e_send_text "carl@corvane"
-  e2e_send_key Enter
-  e2e_wait_for "Accept this data?"
-  e2e_send_text Y
-  e2e_wait_for "CARL      Carl"
+  books_add_entry carl "Carl" "carl@corvane"
   case $where in
     form)  # a second entry half typed: not saved, the first one is
       e2e_send_key IC
@@ -68,7 +51,11 @@ for run in "TERM list 143" "HUP list 129" "TERM form 143" "HUP longname 129"; do
   [ "$status" = "$expected_status" ] || e2e_fail "SIG$signal ($where): sysbook exited with status $status"
   faults_terminal_given_back
 
-  { header "Signal book" 01; entry 01 ANNA "Anna" "anna@corvane"; entry 01 CARL "Carl" "carl@corvane"; } >"$E2E_DIR/expected.qad"
+  {
+    books_header "Signal book" 00 01 33
+    books_entry 01 ANNA "Anna" "anna@corvane"
+    books_entry 01 CARL "Carl" "carl@corvane"
+  } >"$E2E_DIR/expected.qad"
   cmp "$E2E_DIR/expected.qad" BOOK.QAD || e2e_fail "SIG$signal ($where): BOOK.QAD is not the book expected"
   [ "$(ls -A "$work")" = "BOOK.QAD" ] || e2e_fail "SIG$signal ($where): files beside BOOK.QAD: $(ls -A "$work")"
 done

@@ -4,7 +4,8 @@
 #
 #   . "$(dirname "$0")/lib_tmux.sh"
 #   e2e_init "$1"                     # the build directory
-#   e2e_start "$E2E_BUILD/bin/prog" args...
+#   e2e_programs prog                 # $prog: the built program's path
+#   e2e_start "$prog" args...
 #   e2e_wait_for "some text"         # polls the pane, fails after a timeout
 #   e2e_send_key F1                  # one tmux key name per call
 #   status=$(e2e_wait_exit)          # the program's exit status
@@ -40,6 +41,20 @@ e2e_init() {
   command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
   E2E_DIR=$(mktemp -d)
   trap e2e_cleanup EXIT
+}
+
+# For each NAME, sets the variable NAME to the absolute path of bin/NAME in
+# the build directory (the tests change directory), failing when it is not
+# built. No network and no display mode from whoever runs the tests: the
+# home-mailbox question is not asked, the display is the one detected.
+e2e_programs() {
+  local name path
+  for name in "$@"; do
+    path="$(cd "$E2E_BUILD" && pwd)/bin/$name"
+    [ -x "$path" ] || e2e_fail "no $path"
+    printf -v "$name" '%s' "$path"
+  done
+  unset MMMODE NETWARE_OBJECT_ID NETWARE_CONNECTION NETWARE_USER
 }
 
 # Starts a program in a new 80 x 25 pane. It runs under a small shell that

@@ -6,12 +6,11 @@ set -u
 . "$(dirname "$0")/lib_tmux.sh"
 e2e_init "$1"
 
-demo="$E2E_BUILD/bin/screen_demo"
-[ -x "$demo" ] || e2e_fail "no $demo"
+e2e_programs screen_demo
 
 # Ctrl-Enter reaches a program only through tmux's extended keys, which it
 # turns on for programs that ask for them.
-e2e_start "$demo"
+e2e_start "$screen_demo"
 e2e_tmux set-option -s extended-keys on
 e2e_wait_for "Corvane Mail screen demo" 1
 
@@ -100,7 +99,7 @@ if e2e_pane | grep -qF "Corvane Mail screen demo"; then e2e_fail "the demo's scr
 # black blank, and no colour at all.
 e2e_tmux kill-server 2>/dev/null
 rm -f "$E2E_DIR/status"
-e2e_start env NO_COLOR=1 "$demo"
+e2e_start env NO_COLOR=1 "$screen_demo"
 e2e_wait_for "Corvane Mail screen demo" 1
 styled=$(e2e_tmux capture-pane -p -e -t "$E2E_SESSION")
 case "$(echo "$styled" | sed -n 1p)" in $'\e[7m'*) ;; *) e2e_fail "monochrome title bar is not reverse" ;; esac

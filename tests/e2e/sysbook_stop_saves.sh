@@ -4,16 +4,11 @@
 # change it writes nothing.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_books.sh"
 e2e_init "$1"
 
-sysbook="$E2E_BUILD/bin/sysbook"
-[ -x "$sysbook" ] || e2e_fail "no $sysbook"
-unset MMMODE
+e2e_programs sysbook
 work="$E2E_DIR/work"
-
-field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }
-header() { field "$1" 50; printf "\\x00\\x$2"; head -c 76 /dev/zero; }
-entry() { printf "\\x$1"; field "$2" 12; field "$3" 50; field "$4" 60; }
 
 # The sysbook process in the pane (a child of the pane's shell).
 sysbook_pid() {
@@ -30,23 +25,12 @@ for run in "TERM add 143" "HUP add 129" "TERM none 143"; do
   rm -rf "$work" "$E2E_DIR/status"
   mkdir -p "$work"
   cd "$work" || e2e_fail "cannot enter $work"
-  { header "Stop book" 00; entry 00 ANNA "Anna" "anna@corvane"; } >BOOK.QAD
+  { books_header "Stop book" 00 00 00; books_entry 00 ANNA "Anna" "anna@corvane"; } >BOOK.QAD
   cp BOOK.QAD "$E2E_DIR/before.qad"
 
   e2e_start "$sysbook" BOOK.QAD
   e2e_wait_for "ANNA      Anna"
-  if [ "$add" = add ]; then
-    e2e_send_key IC
-    e2e_wait_for "Index   :"
-    e2e_send_text bert
-    e2e_send_key Enter
-    e2e_send_text Bert
-    e2e_send_key Enter
-    e2e_send_key Enter
-    e2e_wait_for "Accept this data?"
-    e2e_send_text Y
-    e2e_wait_for "BERT      Bert"
-  fi
+  if [ "$add" = add ]; then books_add_entry bert "Bert" ""; fi
   pid=$(sysbook_pid) || e2e_fail "no sysbook process found"
   kill -s "$signal" "$pid"
   status=$(e2e_wait_exit)
@@ -54,7 +38,11 @@ for run in "TERM add 143" "HUP add 129" "TERM none 143"; do
   e2e_stty_unchanged
 
   if [ "$add" = add ]; then
-    { header "Stop book" 01; entry 01 ANNA "Anna" "anna@corvane"; entry 01 BERT "Bert" ""; } >"$E2E_DIR/expected.qad"
+    {
+      books_header "Stop book" 00 01 00
+      books_entry 01 ANNA "Anna" "anna@corvane"
+      books_entry 01 BERT "Bert" ""
+    } >"$E2E_DIR/expected.qad"
   else
     cp "$E2E_DIR/before.qad" "$E2E_DIR/expected.qad"
   fi
