@@ -49,6 +49,24 @@ double load_real(const void* value) {
 }
 uint8_t load_byte(const void* value) { return *static_cast<const uint8_t*>(value); }
 
+// The fields without a number format read the same shown and edited: the
+// yes or no letter, the character, the stored text.
+void unformatted_text(const FieldDescriptor* desc, const void* value, char* out) {
+  switch (field_type(desc)) {
+    case FIELD_YES_NO:
+      out[0] = static_cast<char>(load_byte(value) ? yes_letter : no_letter);
+      out[1] = 0;
+      break;
+    case FIELD_CHAR:
+      out[0] = static_cast<char>(load_byte(value));
+      out[1] = 0;
+      break;
+    default:  // text and file name
+      copy_stored_text(desc, value, out);
+      break;
+  }
+}
+
 int real_decimals(const FieldDescriptor* desc) { return desc->decimals ? desc->decimals : 4; }
 int decimal_decimals(const FieldDescriptor* desc) { return desc->decimals ? desc->decimals : 2; }
 
@@ -94,16 +112,8 @@ void display_text(const FieldDescriptor* desc, const void* value, char* out) {
       out[w] = 0;
       break;
     }
-    case FIELD_YES_NO:
-      out[0] = static_cast<char>(load_byte(value) ? yes_letter : no_letter);
-      out[1] = 0;
-      break;
-    case FIELD_CHAR:
-      out[0] = static_cast<char>(load_byte(value));
-      out[1] = 0;
-      break;
-    default:  // text and file name
-      copy_stored_text(desc, value, out);
+    default:
+      unformatted_text(desc, value, out);
       break;
   }
 }
@@ -166,16 +176,8 @@ char* field_text(const FieldDescriptor* desc, const void* value, char* out) {
       out[size - 1] = 0;
       break;
     }
-    case FIELD_YES_NO:
-      out[0] = static_cast<char>(load_byte(value) ? yes_letter : no_letter);
-      out[1] = 0;
-      break;
-    case FIELD_CHAR:
-      out[0] = static_cast<char>(load_byte(value));
-      out[1] = 0;
-      break;
     default:
-      copy_stored_text(desc, value, out);
+      unformatted_text(desc, value, out);
       break;
   }
   field_show(desc, 0, 0, out);
