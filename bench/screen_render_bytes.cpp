@@ -60,6 +60,27 @@ RenderFrame frame_of(const Cells& cells) {
   return frame;
 }
 
+// Times the change from BEFORE to AFTER and its way back, one of them each
+// round, and counts the bytes the change sends against a full redraw of
+// BEFORE. Returns the full redraw's size.
+std::size_t time_change(benchmark::State& state, const Cells& before, const Cells& after) {
+  ScreenRender render;
+  std::string out, full, change;
+  screen_render_frame(&render, frame_of(before), &full);
+  screen_render_frame(&render, frame_of(after), &change);
+  const std::size_t bytes = change.size();
+  bool back = true;
+  for (auto _ : state) {
+    out.clear();
+    screen_render_frame(&render, frame_of(back ? before : after), &out);
+    back = !back;
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["percent_of_full"] = 100.0 * static_cast<double>(bytes) / static_cast<double>(full.size());
+  return full.size();
+}
+
 void BM_FullRedraw(benchmark::State& state) {
   const Cells screen = busy_screen(10);
   ScreenRender render;
@@ -83,45 +104,13 @@ void BM_OneRowChange(benchmark::State& state) {
   Cells after = before;
   for (int col = 0; col < RENDER_COLS; ++col) put(&after, col, 10, '-', 0x4F);
   put_text(&after, 5, 10, "M\x81ller, Hans      Bahnhofstra\xE1" "e 1, 3000 Bern     MAIL/9F00/USR", 0x4F);
-  ScreenRender render;
-  std::string out, full, change;
-  screen_render_frame(&render, frame_of(before), &full);
-  screen_render_frame(&render, frame_of(after), &change);
-  const std::size_t bytes = change.size();
-  // Timed: the change and its way back, one of them each round.
-  bool back = true;
-  for (auto _ : state) {
-    out.clear();
-    screen_render_frame(&render, frame_of(back ? before : after), &out);
-    back = !back;
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["full_redraw_bytes"] = static_cast<double>(full.size());
-  state.counters["percent_of_full"] = 100.0 * static_cast<double>(bytes) / static_cast<double>(full.size());
+  const std::size_t full = time_change(state, before, after);
+  state.counters["full_redraw_bytes"] = static_cast<double>(full);
 }
 BENCHMARK(BM_OneRowChange);
 
 // The selection bar moves one row down: two rows change.
-void BM_BarMovesOneRow(benchmark::State& state) {
-  const Cells before = busy_screen(10);
-  const Cells after = busy_screen(11);
-  ScreenRender render;
-  std::string out, full, change;
-  screen_render_frame(&render, frame_of(before), &full);
-  screen_render_frame(&render, frame_of(after), &change);
-  const std::size_t bytes = change.size();
-  // Timed: the change and its way back, one of them each round.
-  bool back = true;
-  for (auto _ : state) {
-    out.clear();
-    screen_render_frame(&render, frame_of(back ? before : after), &out);
-    back = !back;
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["percent_of_full"] = 100.0 * static_cast<double>(bytes) / static_cast<double>(full.size());
-}
+void BM_BarMovesOneRow(benchmark::State& state) { time_change(state, busy_screen(10), busy_screen(11)); }
 BENCHMARK(BM_BarMovesOneRow);
 
 }  // namespace
