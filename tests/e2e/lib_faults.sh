@@ -16,24 +16,9 @@
 # (a dead pane's modes are tmux's own, no longer the program's).
 faults_start() {
   rm -f "$E2E_DIR/status" "$E2E_DIR/go" "$E2E_DIR/output"
-  cat >"$E2E_DIR/run.sh" <<'EOF'
-dir=$1
-shift
-while [ ! -f "$dir/go" ]; do sleep 0.01; done
-stty -g >"$dir/stty-g.before"
-stty -a >"$dir/stty-a.before"
-"$@"
-echo $? >"$dir/status.part"
-stty -g >"$dir/stty-g.after"
-stty -a >"$dir/stty-a.after"
-mv "$dir/status.part" "$dir/status"
-while :; do sleep 60; done
-EOF
+  e2e_write_runner 'while [ ! -f "$dir/go" ]; do sleep 0.01; done' 'while :; do sleep 60; done'
   : >"$E2E_DIR/output"
-  e2e_tmux start-server \; set-option -g remain-on-exit on \; \
-    new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    env -u NO_COLOR -u COLORTERM LANG=C.UTF-8 sh "$E2E_DIR/run.sh" "$E2E_DIR" "$@" ||
-    e2e_fail "tmux could not start $1"
+  e2e_open_pane "$@"
   e2e_tmux pipe-pane -O -t "$E2E_SESSION" "cat >>'$E2E_DIR/output'" || e2e_fail "pipe-pane"
   FAULTS_TITLE=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_title}')
   touch "$E2E_DIR/go"

@@ -57,13 +57,14 @@ e2e_programs() {
   unset MMMODE NETWARE_OBJECT_ID NETWARE_CONNECTION NETWARE_USER
 }
 
-# Starts a program in a new 80 x 25 pane. It runs under a small shell that
-# records the terminal settings before and after it and its exit status
-# (tmux itself may miss the exit of a pane's process).
-e2e_start() {
-  cat >"$E2E_DIR/run.sh" <<'EOF'
-dir=$1
-shift
+# Writes the small shell a pane runs the program under: it records the
+# terminal settings before and after the program and its exit status (tmux
+# itself may miss the exit of a pane's process). FIRST and LAST are shell
+# lines it runs before and after all that.
+e2e_write_runner() {
+  {
+    printf 'dir=$1\nshift\n%s\n' "${1:-}"
+    cat <<'EOF'
 stty -g >"$dir/stty-g.before"
 stty -a >"$dir/stty-a.before"
 "$@"
@@ -72,10 +73,23 @@ stty -g >"$dir/stty-g.after"
 stty -a >"$dir/stty-a.after"
 mv "$dir/status.part" "$dir/status"
 EOF
+    printf '%s\n' "${2:-}"
+  } >"$E2E_DIR/run.sh"
+}
+
+# Opens the session: one 80 x 25 pane, the runner written last running the
+# program and its arguments.
+e2e_open_pane() {
   e2e_tmux start-server \; set-option -g remain-on-exit on \; \
     new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
     env -u NO_COLOR -u COLORTERM LANG=C.UTF-8 sh "$E2E_DIR/run.sh" "$E2E_DIR" "$@" ||
     e2e_fail "tmux could not start $1"
+}
+
+# Starts a program in a new 80 x 25 pane.
+e2e_start() {
+  e2e_write_runner
+  e2e_open_pane "$@"
 }
 
 # Waits until the pane shows TEXT (a fixed string) anywhere, or until ROW
