@@ -323,13 +323,27 @@ TEST_F(FieldEditorTest, RealFieldDotRule) {
 }
 
 TEST_F(FieldEditorTest, EscRoundsARealToItsDecimals) {
-  FieldDescriptor d = text_field(10, 0, FIELD_REAL);
-  d.decimals = 2;
-  double v = 1.006;
-  push_codes({KEY_ESC});
-  EXPECT_EQ(field_edit(&d, &v), KEY_ESC);
-  EXPECT_DOUBLE_EQ(v, 1.01);
-  EXPECT_EQ(field_changed, 0);
+  struct Case {
+    const char* name;
+    uint8_t decimals;
+    double stored, expected;
+  } cases[] = {
+      {"rounded through its edit text", 2, 1.006, 1.01},
+      // Too many digits for the edit text: it is cut, and the cut text must
+      // not become the value.
+      {"a value too wide for the edit text stays", 0, 1e300, 1e300},
+      {"a negative one too", 2, -1e200, -1e200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldDescriptor d = text_field(10, 0, FIELD_REAL);
+    d.decimals = c.decimals;
+    double v = c.stored;
+    push_codes({KEY_ESC});
+    EXPECT_EQ(field_edit(&d, &v), KEY_ESC);
+    EXPECT_DOUBLE_EQ(v, c.expected);
+    EXPECT_EQ(field_changed, 0);
+  }
 }
 
 TEST_F(FieldEditorTest, BlankZeroEditsAZeroAsAnEmptyField) {

@@ -146,7 +146,16 @@ KeyCode field_edit(FieldDescriptor* desc, void* value) {
     }
     if (key == KEY_ESC) {
       field_text(desc, value, e.text);
+      // A real too wide for the edit text comes back cut; storing that
+      // would turn Esc into a change, so such a value is put back as it was.
+      double real = 0;
+      const bool real_cut = (desc->type & FIELD_TYPE_MASK) == FIELD_REAL && e.length() >= FIELD_EDIT_BUFFER - 1;
+      if (real_cut) std::memcpy(&real, value, sizeof real);
       field_store(desc, value, e.text);
+      if (real_cut) {
+        std::memcpy(value, &real, sizeof real);
+        field_format(desc, value);
+      }
       field_changed = (desc->flags & FIELD_MODIFIED) ? 1 : 0;
       return KEY_ESC;
     }
