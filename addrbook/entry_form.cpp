@@ -1,4 +1,6 @@
 // The form in which one address book entry is created or edited.
+#include <cstring>
+
 #include "addrbook/address_book_editor.h"
 #include "ui/input/forms.h"
 #include "ui/screen/text_output.h"
@@ -17,6 +19,28 @@ uint8_t* field_storage(AddressEntry* entry, int field) {
     default:
       return entry->address.data();
   }
+}
+
+std::size_t field_size(int field) {
+  switch (field) {
+    case 1:
+      return ENTRY_SHORT_NAME_WIDTH;
+    case 2:
+      return ENTRY_NAME_WIDTH;
+    default:
+      return ENTRY_ADDRESS_WIDTH;
+  }
+}
+
+// A field takes at most its width and leaves the bytes behind that alone. A
+// text read from a file may fill the whole record field, so a new text typed
+// up to the width would come back with the old text's last bytes behind it:
+// those go once the shown text has changed.
+void end_changed_field(AddressEntry* edited, AddressEntry* before, int field) {
+  const std::size_t width = entry_form_fields[field - 1].width;
+  uint8_t* now = field_storage(edited, field);
+  if (std::memcmp(now, field_storage(before, field), width) == 0) return;
+  std::memset(now + width, 0, field_size(field) - width);
 }
 
 }  // namespace
@@ -43,6 +67,7 @@ void entry_form(AddressEntry* entry) {
   } while (current < kAccepted);
 
   if (current == kAccepted) {
+    for (int field = 1; field <= kFieldCount; ++field) end_changed_field(&edited, entry, field);
     *entry = edited;
     book_changed = 1;
   }

@@ -333,6 +333,35 @@ const LongNameCase kLongNames[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, LongName, ::testing::ValuesIn(kLongNames));
 
+// An entry whose fields fill their whole width in the file (no NULs), edited
+// in the form: a field typed anew up to its width holds just the typed text,
+// the old text's last bytes must not show up behind it; a field passed over
+// keeps its bytes.
+struct FullFieldCase {
+  const char* what;
+  std::vector<uint16_t> keys;
+  EntrySpec written;
+};
+
+class FullFields : public Session, public ::testing::WithParamInterface<FullFieldCase> {};
+
+TEST_P(FullFields, TypedTextReplacesTheWholeField) {
+  const FullFieldCase& c = GetParam();
+  book({{0, std::string(12, 'S'), std::string(50, 'N'), std::string(60, 'A')}});
+  ASSERT_EQ(run_session(path, keys({{DOWN, CTRL_E}, c.keys, {ESC}})), SYSBOOK_OK);
+  EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), {c.written}));
+}
+
+const FullFieldCase kFullFields[] = {
+    {"index", keys({typed(std::string(11, 'X')), {ENTER, ENTER, ENTER, ENTER}}),
+     {0, std::string(11, 'X'), std::string(50, 'N'), std::string(60, 'A')}},
+    {"name", keys({{ENTER}, typed(std::string(48, 'Y')), {ENTER, ENTER, ENTER}}),
+     {0, std::string(12, 'S'), std::string(48, 'Y'), std::string(60, 'A')}},
+    {"address", keys({{ENTER, ENTER}, typed(std::string(58, 'Z')), {ENTER, ENTER}}),
+     {0, std::string(12, 'S'), std::string(50, 'N'), std::string(58, 'Z')}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, FullFields, ::testing::ValuesIn(kFullFields));
+
 TEST_F(Session, ScrollMarkersFollowThePage) {
   std::vector<EntrySpec> many;
   for (int i = 0; i < 20; ++i) {
