@@ -246,7 +246,12 @@ int keyboard_editor_main() {
   browser.width = 76;
   browser.rows = 15;
   browser.options = LIST_ESC_TO_KEY;
-  list_browse(&browser);
+  // Ctrl-Enter ends a browse that has a key callback; here it must not
+  // leave the editor past the Esc question with unsaved bindings, so the
+  // list is shown again.
+  do {
+    list_browse(&browser);
+  } while (browser.result == LIST_RESULT_ENTER);
   screen_shutdown();
   return 0;
 }

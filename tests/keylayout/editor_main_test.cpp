@@ -177,6 +177,21 @@ TEST_F(EditorMain, EscWithBindingsIsConfirmed) {
   EXPECT_TRUE(files().empty());
 }
 
+TEST_F(EditorMain, CtrlEnterIsNoWayOut) {
+  // Ctrl-Enter would end the main browse; the editor must not quit on it and
+  // drop the bindings without the question.
+  const uint16_t CTRL_ENTER = 0x1C0A;
+  keys({F10, 'B', DOWN, CTRL_ENTER, PHOTO, ESC, PHOTO, 'Y'});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(photo(0).text(3, 4, 76), list_line("<Up>", "Up one line"));
+  bool asked = false;
+  for (const std::string& row : photo(1).rows) {
+    if (row.find("Please confirm cancel/quit") != std::string::npos) asked = true;
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(bindings().size(), 23u);
+}
+
 TEST_F(EditorMain, ScrollMarksOnTheScreenFrame) {
   keys({F10, 'L', PHOTO});
   for (int i = 0; i < 15; ++i) keys({DOWN});
