@@ -13,6 +13,7 @@
 
 #include "addrbook/address_book_editor.h"
 #include "platform/headless/headless.h"
+#include "tests/support/bios_keys.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "ui/input/keyboard.h"
@@ -20,21 +21,8 @@
 
 namespace sysbook_test {
 
-// Keystroke words (scan << 8 | character).
-constexpr uint16_t ENTER = 0x1C0D;
-constexpr uint16_t ESC = 0x011B;
-constexpr uint16_t SPACE = 0x3920;
-constexpr uint16_t CTRL_E = 0x1205;
-constexpr uint16_t CTRL_S = 0x1F13;
-constexpr uint16_t INS = 0x5200;
-constexpr uint16_t DEL = 0x5300;
-constexpr uint16_t F3 = 0x3D00;
-constexpr uint16_t F5 = 0x3F00;
-constexpr uint16_t SHIFT_F5 = 0x5800;
-constexpr uint16_t F10 = 0x4400;  // not a key of the editor: used to take a snapshot
-constexpr uint16_t UP = 0x4800;
-constexpr uint16_t DOWN = 0x5000;
-constexpr uint16_t PGDN = 0x5100;
+using namespace bios_keys;
+// F10 is not a key of the editor: the tests use it to take a snapshot.
 constexpr uint16_t YES = 'Y';
 constexpr uint16_t NO = 'N';
 

@@ -13,25 +13,14 @@
 
 #include "keylayout/key_definition.h"
 #include "keylayout/keyboard_editor.h"
+#include "tests/support/bios_keys.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "ui/input/keyboard.h"
 
 namespace session {
 
-// BIOS keystroke words.
-constexpr uint16_t ESC = 0x011B;
-constexpr uint16_t ENTER = 0x1C0D;
-constexpr uint16_t BKSP = 0x0E08;
-constexpr uint16_t CTRL_P = 0x1910;
-constexpr uint16_t CTRL_Q = 0x1011;
-constexpr uint16_t INS = 0x5200;
-constexpr uint16_t DEL = 0x5300;
-constexpr uint16_t F1 = 0x3B00;
-constexpr uint16_t F10 = 0x4400;
-constexpr uint16_t UP = 0x4800;
-constexpr uint16_t DOWN = 0x5000;
-constexpr uint16_t PGDN = 0x5100;
+using namespace bios_keys;
 // Not a key of any keyboard: the session photographs the screen instead.
 constexpr uint16_t PHOTO = 0xFE00;
 
