@@ -106,3 +106,39 @@ int book_finish(LinkedList* list, const char* file_name, bool quiet);
 // The stop request (hangup, termination): saves as Esc would, without any
 // box, and ends the program.
 void book_stop_save(int signal_number);
+
+// ---- Sharing the book with other users and programs ------------------------
+// Set for the run when the book is open read-only (-r, or a book that cannot
+// be written): it shows and searches, but every change is refused.
+extern uint16_t book_read_only;
+// Set by Alt-X when the user chose to leave without saving.
+extern uint16_t book_leave_unsaved;
+// Before the screen: refuses a book whose directory does not exist or whose
+// volume prefix is not mapped, with the name and the reason on standard
+// error. 0 or SYSBOOK_UNREADABLE.
+int book_check_place(const char* file_name);
+// Before the screen: takes the lock unless `read_only` was asked for. A book
+// another sysbook is editing ends the program (SYSBOOK_UNREADABLE, with a
+// message on standard error); one that cannot be written opens read-only.
+int book_take_lock(const char* file_name, bool read_only);
+// After the book was read: the box that says it opened read-only because it
+// cannot be written (only when that is why).
+void book_read_only_notice();
+// Before an accepted change takes effect: true (after a box saying why)
+// when the book is open read-only, and the change must not be made.
+bool book_change_refused();
+// Notes what the file on disk is, before it is read.
+void book_note_read(const char* file_name);
+// Where the book is to be written: `file_name`, or a numbered name beside
+// it when another program changed the file since it was read and the user
+// (or a stop request, which never asks) kept the other version; null when
+// no such name could be made.
+const char* book_save_target(const char* file_name, bool stopping);
+// After book_save to `target`: tells at exit where the book went when that
+// was not its own name, and locks a book written for the first time.
+void book_saved(const char* file_name, const char* target, bool written);
+// Alt-X in the list: true when the user leaves without saving (asked first
+// when something changed).
+bool book_leave_asked();
+// The locks and notes of the run are given up (the end of edit_book).
+void book_release();

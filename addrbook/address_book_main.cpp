@@ -1,13 +1,26 @@
 // sysbook's start: the usage text without a file name, otherwise the screen
 // and one editing pass over the book.
 #include <cstdio>
+#include <cstring>
 
 #include "addrbook/address_book_editor.h"
 #include "platform/host.h"
 #include "ui/screen/video.h"
 
+namespace {
+
+bool is_read_only_option(const char* argument) {
+  return std::strcmp(argument, "-r") == 0 || std::strcmp(argument, "--read-only") == 0;
+}
+
+}  // namespace
+
 int address_book_main(int argc, char** argv) {
-  if (argc < 2) {
+  // -r or --read-only before the name opens the book for reading only.
+  int first = 1;
+  bool read_only = false;
+  for (; first < argc && is_read_only_option(argv[first]); ++first) read_only = true;
+  if (first >= argc) {
     std::fputs("\n", stdout);
     std::fputs(text_usage_title, stdout);
     std::fputs(text_usage_notice, stdout);
@@ -15,10 +28,13 @@ int address_book_main(int argc, char** argv) {
     std::fflush(stdout);
     return SYSBOOK_USAGE;
   }
-  const char* file_name = argv[1];
+  const char* file_name = argv[first];
+  // A mistyped path must not open as a new book whose save fails at the end.
+  if (const int status = book_check_place(file_name)) return status;
   // A book that exists but cannot be read must not open as an empty one
   // that a save would then write over.
   if (const int status = book_check_readable(file_name)) return status;
+  if (const int status = book_take_lock(file_name, read_only)) return status;
 
   // A hangup or a request to stop saves the book as Esc would.
   host_set_stop_hook(book_stop_save);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "addrbook/book_convert.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -39,5 +40,11 @@ int main(int argc, char** argv) {
   }
   const char* old_name = argc >= 3 ? argv[1] : "KORVEL.ADR";
   const char* new_name = argc >= 3 ? argv[2] : "KORVEL.QAD";
+  // sysbook holds the book it edits locked: replacing it now would lose the
+  // editor's work, or the editor's save would lose the conversion.
+  if (host_file_locked(new_name)) {
+    std::fprintf(stderr, "booklift: \"%s\" is being edited in sysbook; it was not replaced\n", new_name);
+    return CONVERT_NEW_UNWRITABLE;
+  }
   return book_convert_file(old_name, new_name);
 }

@@ -20,10 +20,19 @@ constexpr int kListRows = 13;
 }  // namespace
 
 int book_finish(LinkedList* list, const char* file_name, bool quiet) {
+  if (book_leave_unsaved || book_read_only) return SYSBOOK_OK;
   if (!book_changed && list->count == book_loaded_count) return SYSBOOK_OK;
   // The user was told when the entry could not be held.
   if (book_incomplete) return SYSBOOK_NOT_WRITTEN;
-  return book_save(list, file_name, quiet) ? SYSBOOK_OK : SYSBOOK_NOT_WRITTEN;
+  // Another program may have written the file since it was read.
+  const char* target = book_save_target(file_name, quiet);
+  if (!target) {
+    if (!quiet) save_error_box();
+    return SYSBOOK_NOT_WRITTEN;
+  }
+  const bool written = book_save(list, target, quiet);
+  book_saved(file_name, target, written);
+  return written ? SYSBOOK_OK : SYSBOOK_NOT_WRITTEN;
 }
 
 int edit_book(const char* file_name) {
@@ -40,6 +49,7 @@ int edit_book(const char* file_name) {
   window_set_title(text_book_title);
   window_put_text(1, 5, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), text_please_wait);
 
+  book_note_read(file_name);
   book_load(&address_book, file_name);
   book_loaded_count = address_book.count;
   book_file_name = file_name;
@@ -50,10 +60,12 @@ int edit_book(const char* file_name) {
   window_put_text(1, height - 2, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), text_book_help);
   window_put_text(1, height - 1, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), text_long_name_help);
 
+  book_read_only_notice();
   list_browse(&book_browser);
 
   const int status = book_finish(&address_book, file_name, false);
   book_file_name = nullptr;
+  book_release();
   list_clear(&address_book);
   window_close();
   return status;

@@ -43,6 +43,7 @@ void delete_entries(LinkedList* list, ListNode** cursor) {
   msgbox_add_line(&box, attr, marked ? text_delete_marked : text_delete_one);
   msgbox_add_line(&box, attr, text_press_y_or_n);
   if (!msgbox_run(&box, nullptr, MSGBOX_QUESTION | MSGBOX_STYLE_MAGENTA, kBoxMargin)) return;
+  if (book_change_refused()) return;
 
   if (marked) {
     for (ListNode* n = list->head->next; n;) {
@@ -65,7 +66,7 @@ void edit_long_name() {
   const std::size_t kept = strnlen(reinterpret_cast<const char*>(book_header.long_name.data()), width + 1);
   std::memcpy(buffer, book_header.long_name.data(), kept);
   window_set_title(text_long_name_title);
-  if (field_edit(&long_name_field, buffer) != KEY_ESC) {
+  if (field_edit(&long_name_field, buffer) != KEY_ESC && !book_change_refused()) {
     book_changed = 1;
     // The text, then NULs up to the field's end; the header's last byte
     // keeps what was read.
@@ -110,6 +111,10 @@ int16_t book_key(KeyCode key, int16_t, ListBrowser* browser, ListNode** cursor) 
       break;
     case KEY_F3:
       edit_long_name();
+      break;
+    case KEY_ALT_X:
+      // Leaving without saving: the browser ends as on Esc.
+      if (book_leave_asked()) return KEY_ESC;
       break;
     default:
       break;

@@ -66,7 +66,7 @@ void entry_form(AddressEntry* entry) {
     if (current == kAccepted && !confirm_accept(20, 5, 'Y')) current = 1;
   } while (current < kAccepted);
 
-  if (current == kAccepted) {
+  if (current == kAccepted && !book_change_refused()) {
     for (int field = 1; field <= kFieldCount; ++field) end_changed_field(&edited, entry, field);
     *entry = edited;
     book_changed = 1;

@@ -83,7 +83,7 @@ void read_definitions(LinkedList* list) {
     return;
   }
   // A file that does not open is passed over; the list stays as it was.
-  layout_read(editor_read_name, &editor_header, list, list->tail);
+  layout_read_noted(editor_read_name, &editor_header, list, list->tail);
   window_close();
 }
 
@@ -142,7 +142,7 @@ void write_definitions(LinkedList* list) {
     path_too_long();
     return;
   }
-  if (!layout_write(path, editor_header, list, list->tail)) {
+  if (!layout_write_checked(path, editor_header, list, list->tail)) {
     notice("Error writing keyboard definition file", path);
   }
 }

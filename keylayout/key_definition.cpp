@@ -63,8 +63,9 @@ KeyDefinitionFileHeader key_header_decode(const KeyFileHeaderBytes& bytes) {
 }
 
 long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
-                 ListNode* before) {
-  FileCloser in{host_fopen(dos_name, "rb")};
+                 ListNode* before, bool* cut_short) {
+  if (cut_short) *cut_short = false;
+  FileCloser in{host_fopen_regular(dos_name)};
   if (!in.file) return -1;
 
   // Whatever part of the header the file holds replaces the held bytes.
@@ -76,6 +77,10 @@ long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedLi
   long added = 0;
   KeyDefinitionBytes record{};
   while (std::fread(record.data(), 1, record.size(), in.file) == record.size()) {
+    if (added == LAYOUT_MAX_BINDINGS) {
+      if (cut_short) *cut_short = true;
+      break;
+    }
     const KeyDefinition definition = key_definition_decode(record.data());
     const bool stored = before ? list_insert(list, before, &definition) != nullptr
                                : list_append(list, &definition) != 0;

@@ -45,14 +45,20 @@ KeyDefinition key_definition_decode(const uint8_t* bytes);
 KeyFileHeaderBytes key_header_encode(const KeyDefinitionFileHeader& header);
 KeyDefinitionFileHeader key_header_decode(const KeyFileHeaderBytes& bytes);
 
+// The most bindings read from one layout file; more than the mail client's
+// 67 commands could ever use, and little memory.
+constexpr long LAYOUT_MAX_BINDINGS = 65536;
+
 // Reads a layout file: the header bytes the file supplies replace those of
 // `header` (a short file replaces only its bytes), then every whole 8-byte
 // record is inserted into `list` before `before` (appended when null), in
 // file order; a shorter tail is ignored. Returns the number of records
-// added, or -1 when the file cannot be opened. Stops early, keeping what it
-// added, when the list cannot take another record.
+// added, or -1 when the file cannot be opened or is no regular file (a FIFO,
+// a device, a directory). Stops early, keeping what it added, when the list
+// cannot take another record, or after LAYOUT_MAX_BINDINGS records, when
+// `cut_short` (if given) is set if more followed.
 long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
-                 ListNode* before);
+                 ListNode* before, bool* cut_short = nullptr);
 
 // Writes a layout file: the header, then the record of every node of `list`
 // from the first up to, not including, `stop` (all of them when null). The

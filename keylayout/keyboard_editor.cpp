@@ -222,6 +222,7 @@ int16_t editor_key(KeyCode key, int16_t /*row*/, ListBrowser* browser, ListNode*
 }
 
 int keyboard_editor_main() {
+  layout_guard_reset();
   ask_network_identity();
   screen_init(ScreenVariant::Chordix);
   set_colours();

@@ -46,3 +46,15 @@ bool home_mailbox_path(const char* home, uint32_t object_id, const char* name,
 // Everything from the last "." on becomes ".QLY"; false when that would not
 // fit out_size (out unchanged).
 bool layout_extension(char* path, std::size_t out_size);
+
+// Layout files shared with other programs. layout_read, noting what the file
+// was, with a notice when the file held more than LAYOUT_MAX_BINDINGS.
+long layout_read_noted(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
+                       ListNode* before);
+// layout_write, but never onto a FIFO or a device, and for a layout noted in
+// this run that another program changed since, only after asking whether to
+// replace the other version (no: written under a numbered name beside it).
+bool layout_write_checked(const char* dos_name, const KeyDefinitionFileHeader& header, const LinkedList* list,
+                          const ListNode* stop);
+// Forgets the layouts noted (a new run).
+void layout_guard_reset();

@@ -61,7 +61,8 @@ void read_user_profile() {
   char path[80];
   std::snprintf(path, sizeof path, "SYS:MAIL/%lX/USRMAIL.PRO",
                 static_cast<unsigned long>(netware_object_id));
-  std::FILE* file = host_fopen(path, "rb");
+  // A FIFO or a device in its place must not hang or flood the start.
+  std::FILE* file = host_fopen_regular(path);
   if (!file) return;
   const std::size_t got = std::fread(user_profile.bytes, 1, USER_PROFILE_SIZE, file);
   (void)got;  // a short profile fills what it has

@@ -187,3 +187,66 @@ uint8_t host_netware_connection();
 // Function 0xE3 with a request buffer (length word first, as the shell takes
 // it) and a reply buffer; returns the shell's completion code (0 success).
 uint8_t host_netware_call(uint8_t function, const uint8_t* request, uint8_t* reply);
+
+// ---- Files other programs share --------------------------------------------
+// Two editors on one file, or an editor and a program that replaces the file
+// behind its back, must not lose each other's work.
+//
+// The lock an editor holds on the file it edits: an advisory write lock on one
+// byte far beyond any file's end, so that readers (and servers that enforce
+// byte-range locks) are never blocked. It is an open-file-description lock,
+// which NFS carries between machines and which no other close in the process
+// drops.
+struct HostFileLock {
+  int fd = -1;  // the read-write descriptor that holds the lock
+};
+enum HostLockResult {
+  HOST_LOCK_TAKEN,        // held until host_lock_release
+  HOST_LOCK_BUSY,         // another program holds it: the file is being edited
+  HOST_LOCK_NO_FILE,      // the file does not exist (yet)
+  HOST_LOCK_READ_ONLY,    // the file exists but cannot be opened for writing
+  HOST_LOCK_UNSUPPORTED,  // the file system keeps no locks: go on without one
+};
+// Takes the lock on the existing file `dos_name`. The lock is taken on the
+// file the name named when it was opened; the name is then checked to still
+// name it (another program may have renamed a new file in), and taken again
+// on the new one if not.
+HostLockResult host_lock_take(const char* dos_name, HostFileLock* lock);
+void host_lock_release(HostFileLock* lock);
+// True when another editor holds the lock on `dos_name`. Never blocks.
+bool host_file_locked(const char* dos_name);
+
+// What a file was when it was read, to tell before writing whether another
+// program changed it since: its identity, size and modification time, and a
+// digest of its contents when it was modified so recently that a second
+// change could have kept the same time.
+struct HostFileStamp {
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t mtime_ns = 0;
+  bool digested = false;
+  uint64_t digest = 0;
+};
+// The file as it is now (exists false when it does not exist).
+HostFileStamp host_file_stamp(const char* dos_name);
+// True when the file is no longer the one `stamp` describes (created,
+// removed, replaced or written since).
+bool host_file_changed(const char* dos_name, const HostFileStamp& stamp);
+
+// Opens `dos_name` for binary reading only when it is a regular file: a FIFO,
+// a device or a directory gives null, as a missing file does, and the open
+// never waits for a writer.
+std::FILE* host_fopen_regular(const char* dos_name);
+
+// Creates a new empty file beside `dos_name` under its name with the first free
+// number before the extension (BOOK.QAD: BOOK-1.QAD, BOOK-2.QAD, ...), or in
+// the user's home directory (HOME) when the file's own directory cannot be
+// written. Its name (as a DOS name the other host_ calls take) goes to `out`.
+// False when no such file could be made.
+bool host_create_numbered(const char* dos_name, char* out, std::size_t out_size);
+
+// A line for standard error once the program has given the terminal back
+// (printed when it ends, in the order given).
+void host_exit_notice(const char* text);

@@ -1,0 +1,93 @@
+// Layout files shared with other programs: what was read is noted, so that
+// writing over a layout that another program changed since asks first, and
+// no layout is ever written onto a FIFO or a device.
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "keylayout/keyboard_editor.h"
+#include "platform/host.h"
+#include "ui/input/changed_file.h"
+#include "ui/input/message_box.h"
+
+namespace {
+
+const char* const kTextCutShort[] = {"Only the first 65536 definitions were read:",
+                                     "the rest of the file was not read.", nullptr};
+const char kTextChangedOnDisk[] = "The definition file was changed by another program!";
+
+// The layouts read or written in this run, by host path, as they were then.
+std::vector<std::pair<std::string, HostFileStamp>>& noted() {
+  static std::vector<std::pair<std::string, HostFileStamp>> files;
+  return files;
+}
+
+std::string host_path_of(const char* dos_name) {
+  char path[4096];
+  return host_resolve_path(dos_name, path, sizeof path) ? std::string(path) : std::string();
+}
+
+HostFileStamp* noted_stamp(const char* dos_name) {
+  const std::string path = host_path_of(dos_name);
+  for (auto& [name, stamp] : noted()) {
+    if (!path.empty() && name == path) return &stamp;
+  }
+  return nullptr;
+}
+
+void note(const char* dos_name, const HostFileStamp& stamp) {
+  if (HostFileStamp* known = noted_stamp(dos_name)) {
+    *known = stamp;
+  } else if (const std::string path = host_path_of(dos_name); !path.empty()) {
+    noted().emplace_back(path, stamp);
+  }
+}
+
+}  // namespace
+
+void layout_guard_reset() { noted().clear(); }
+
+long layout_read_noted(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
+                       ListNode* before) {
+  // Noted before reading: a change while it is read then counts as a change.
+  const HostFileStamp stamp = host_file_stamp(dos_name);
+  bool cut_short = false;
+  const long added = layout_read(dos_name, header, list, before, &cut_short);
+  if (added >= 0) note(dos_name, stamp);
+  if (cut_short) msgbox_show_lines(kTextCutShort, nullptr, MSGBOX_PROMPT | MSGBOX_STYLE_RED);
+  return added;
+}
+
+bool layout_write_checked(const char* dos_name, const KeyDefinitionFileHeader& header, const LinkedList* list,
+                          const ListNode* stop) {
+  // Writing onto a FIFO would wait for a reader; onto a device, lose the layout.
+  if (host_exists(dos_name) && !host_is_regular_file(dos_name)) return false;
+  const char* target = dos_name;
+  char beside[4096] = {};
+  if (const HostFileStamp* stamp = noted_stamp(dos_name)) {
+    switch (changed_file_choose(dos_name, *stamp, kTextChangedOnDisk, true, beside, sizeof beside)) {
+      case CHANGED_FILE_WRITE:
+        break;
+      case CHANGED_FILE_BESIDE:
+        target = beside;
+        break;
+      default:
+        return false;
+    }
+  }
+  if (!layout_write(target, header, list, stop)) {
+    if (target != dos_name) host_remove(target);  // only the empty file that held the name
+    return false;
+  }
+  if (target != dos_name) {
+    char line[8300];
+    std::snprintf(line, sizeof line,
+                  "chordix: \"%s\" was changed by another program; your definitions were written to \"%s\"",
+                  dos_name, target);
+    host_exit_notice(line);
+  } else {
+    note(dos_name, host_file_stamp(dos_name));  // its next write compares with this one
+  }
+  return true;
+}
