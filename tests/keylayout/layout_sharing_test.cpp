@@ -1,0 +1,197 @@
+// Layout files shared with other programs: only regular files are read (a
+// FIFO, a device, a directory read as nothing, without waiting), at most
+// LAYOUT_MAX_BINDINGS bindings, no layout is written onto a FIFO or device,
+// and writing over a layout that another program changed since it was read
+// asks first.
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "keylayout/netware.h"
+#include "tests/keylayout/editor_session.h"
+
+namespace {
+
+using namespace session;
+namespace fs = std::filesystem;
+
+// Not a key: the test's other program acts when the session reads it.
+constexpr uint16_t ACT = 0xFD00;
+std::function<void()> action;
+KeyCode act_filter(KeyCode key) {
+  if (key == (ACT | 0x20)) {
+    if (action) action();
+    return 0;
+  }
+  return photo_filter(key);
+}
+
+class LayoutSharing : public EditorSession {
+ protected:
+  void SetUp() override {
+    EditorSession::SetUp();
+    key_filter = act_filter;
+    headless_setenv("HOME", nullptr);
+  }
+  void TearDown() override {
+    action = nullptr;
+    EditorSession::TearDown();
+  }
+  bool ever_shown(const std::string& text) const {
+    for (const Screen& s : photos()) {
+      for (const std::string& row : s.rows) {
+        if (row.find(text) != std::string::npos) return true;
+      }
+    }
+    return false;
+  }
+};
+
+KeyDefinitionFileHeader named(const char* name) {
+  KeyDefinitionFileHeader h{};
+  std::memcpy(h.long_name, name, std::strlen(name));
+  return h;
+}
+
+Bytes records_of(std::size_t count) {
+  std::vector<KeyDefinition> records(count, KeyDefinition{{0x4820, 0, 0}, 0x4820});
+  return layout_bytes(named("Big"), records);
+}
+
+TEST(LayoutRead, SpecialFilesReadAsNothing) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.at("FIFO.QLY").c_str(), 0600), 0);
+  fs::create_directory(dir.at("DIR.QLY"));
+  for (const std::string& name : {dir.at("FIFO.QLY"), std::string("/dev/zero"), dir.at("DIR.QLY")}) {
+    SCOPED_TRACE(name);
+    LinkedList list{};
+    list_init(&list, KEY_DEFINITION_SIZE, LIST_COPY, 0);
+    KeyDefinitionFileHeader header = named("Kept");
+    EXPECT_EQ(layout_read(name.c_str(), &header, &list, nullptr), -1);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_STREQ(header.long_name, "Kept");
+  }
+}
+
+TEST(LayoutRead, StopsAtTheLimitAndTellsWhetherMoreFollowed) {
+  TempDir dir;
+  const struct {
+    std::size_t records;
+    long added;
+    bool cut_short;
+  } cases[] = {
+      {LAYOUT_MAX_BINDINGS, LAYOUT_MAX_BINDINGS, false},
+      {LAYOUT_MAX_BINDINGS + 1, LAYOUT_MAX_BINDINGS, true},
+      {LAYOUT_MAX_BINDINGS * 20, LAYOUT_MAX_BINDINGS, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    Bytes bytes = records_of(c.records);
+    bytes.push_back(1);  // a partial record after them counts for nothing
+    write_bytes(dir.at("BIG.QLY"), bytes);
+    LinkedList list{};
+    list_init(&list, KEY_DEFINITION_SIZE, LIST_COPY, 0);
+    KeyDefinitionFileHeader header{};
+    bool cut_short = !c.cut_short;
+    EXPECT_EQ(layout_read(dir.at("BIG.QLY").c_str(), &header, &list, nullptr, &cut_short), c.added);
+    EXPECT_EQ(cut_short, c.cut_short);
+    EXPECT_EQ(list.count, c.added);
+    list_clear(&list);
+  }
+}
+
+TEST_F(LayoutSharing, AnOversizeLayoutIsReadUpToTheLimitWithANotice) {
+  write_bytes(dir.at("BIG.QLY"), records_of(LAYOUT_MAX_BINDINGS * 3));
+  keys({F10, 'R'});
+  type("BIG.QLY");
+  keys({ENTER, PHOTO, ENTER, ESC, 'Y'});
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(ever_shown("Only the first 65536 definitions were read:"));
+  EXPECT_TRUE(ever_shown("the rest of the file was not read."));
+  EXPECT_EQ(bindings().size(), static_cast<std::size_t>(LAYOUT_MAX_BINDINGS) + 1);
+}
+
+TEST_F(LayoutSharing, FifosAndDevicesAreNeitherReadNorWritten) {
+  ASSERT_EQ(mkfifo(dir.at("FIFO.QLY").c_str(), 0600), 0);
+  for (const char* name : {"FIFO.QLY", "/dev/zero"}) {
+    keys({F10, 'R'});
+    type(name);
+    keys({ENTER});
+  }
+  keys({F10, 'B'});
+  for (const char* name : {"FIFO.QLY", "/dev/null"}) {
+    keys({F10, 'W'});
+    type(name);
+    keys({ENTER, ENTER, ENTER, ENTER, 'Y', PHOTO, ENTER});
+  }
+  keys({ESC, 'Y'});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(bindings().size(), 23u);  // the basic set alone: nothing was read
+  ASSERT_EQ(photos().size(), 2u);
+  for (const Screen& s : photos()) {
+    bool told = false;
+    for (const std::string& row : s.rows) told = told || row.find("Error writing keyboard definition file") != std::string::npos;
+    EXPECT_TRUE(told);
+  }
+  struct stat st;
+  ASSERT_EQ(stat(dir.at("FIFO.QLY").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(LayoutSharing, AProfileThatIsAFifoIsPassedOver) {
+  headless_setenv("NETWARE_OBJECT_ID", "4F21");
+  fs::create_directories(dir.path() / "sys/MAIL/4F21");
+  ASSERT_EQ(mkfifo((dir.path() / "sys/MAIL/4F21/USRMAIL.PRO").c_str(), 0600), 0);
+  keys({ESC});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(user_profile.bytes[0], 0);
+}
+
+// The layout read is changed by another program before it is written back.
+TEST_F(LayoutSharing, ChangedOnDiskAsksAndNeitherVersionIsLost) {
+  const std::vector<KeyDefinition> read = {{{0x4820, 0, 0}, 0x4820}};
+  const Bytes theirs = layout_bytes(named("Theirs"), {{{0x5020, 0, 0}, 0x5020}});
+  for (const uint16_t answer : {uint16_t{'Y'}, uint16_t{'N'}}) {
+    SCOPED_TRACE(static_cast<char>(answer));
+    for (const std::string& name : files()) fs::remove(dir.at(name));
+    photos().clear();
+    write_bytes(dir.at("MINE.QLY"), layout_bytes(named("Mine"), read));
+    action = [&] { write_bytes(dir.at("MINE.QLY"), theirs); };
+    keys({F10, 'R'});
+    type("MINE.QLY");
+    keys({ENTER, ACT, F10, 'W'});
+    type("MINE.QLY");
+    keys({ENTER, ENTER, ENTER, ENTER, 'Y', PHOTO, answer, ESC, 'Y'});
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(ever_shown("The definition file was changed by another program!"));
+    EXPECT_TRUE(ever_shown("MINE-1.QLY"));
+    const Bytes mine = layout_bytes(named("Mine"), read);
+    if (answer == 'Y') {
+      EXPECT_EQ(files(), std::vector<std::string>{"MINE.QLY"});
+      EXPECT_EQ(read_bytes(dir.at("MINE.QLY")), mine);
+    } else {
+      EXPECT_EQ(files(), (std::vector<std::string>{"MINE-1.QLY", "MINE.QLY"}));
+      EXPECT_EQ(read_bytes(dir.at("MINE.QLY")), theirs);
+      EXPECT_EQ(read_bytes(dir.at("MINE-1.QLY")), mine);
+    }
+  }
+}
+
+TEST_F(LayoutSharing, ALayoutNotChangedOrNotReadIsWrittenWithoutAQuestion) {
+  write_bytes(dir.at("MINE.QLY"), layout_bytes(named("Mine"), {{{0x4820, 0, 0}, 0x4820}}));
+  write_bytes(dir.at("OTHER.QLY"), layout_bytes(named("Other"), {}));
+  keys({F10, 'R'});
+  type("MINE.QLY");
+  keys({ENTER});
+  for (const char* name : {"MINE.QLY", "MINE.QLY", "OTHER.QLY"}) {
+    keys({F10, 'W'});
+    type(name);
+    keys({ENTER, ENTER, ENTER, ENTER, 'Y'});
+  }
+  keys({ESC, 'Y'});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(files(), (std::vector<std::string>{"MINE.QLY", "OTHER.QLY"}));
+  EXPECT_EQ(read_bytes(dir.at("OTHER.QLY")), read_bytes(dir.at("MINE.QLY")));
+}
+
+}  // namespace
