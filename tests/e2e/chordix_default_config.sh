@@ -142,12 +142,7 @@ done
 e2e_wait_for "Activating keys" 2
 
 # Leaving with bindings in the list asks first.
-e2e_send_key Escape
-e2e_wait_for "Please confirm cancel/quit"
-e2e_send_text Y
-status=$(e2e_wait_exit)
-[ "$status" = 0 ] || e2e_fail "chordix exited with status $status"
-e2e_stty_unchanged
+e2e_chordix_quit
 
 if ! cmp "$expected" "$work/DEFAULT.QLY"; then
   diff <(od -An -tx1 -v -w8 "$expected") <(od -An -tx1 -v -w8 "$work/DEFAULT.QLY") | head -20 >&2

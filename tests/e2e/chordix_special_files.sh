@@ -59,10 +59,5 @@ read_file BIG.QLY
 e2e_wait_for "Only the first 65536 definitions were read:"
 e2e_send_key Enter
 e2e_wait_for "<Ins>: add a key definition"
-e2e_send_key Escape
-e2e_wait_for "Please confirm cancel/quit"
-e2e_send_text Y
-status=$(e2e_wait_exit)
-[ "$status" = 0 ] || e2e_fail "chordix exited with status $status"
-e2e_stty_unchanged
+e2e_chordix_quit
 echo "PASS: FIFOs and devices read as nothing and are not written; an oversize layout stops at 65536"

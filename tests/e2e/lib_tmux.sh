@@ -151,3 +151,15 @@ e2e_stty_unchanged() {
   diff "$E2E_DIR/stty-g.before" "$E2E_DIR/stty-g.after" >&2 || e2e_fail "stty -g differs after exit"
   diff "$E2E_DIR/stty-a.before" "$E2E_DIR/stty-a.after" >&2 || e2e_fail "stty -a differs after exit"
 }
+
+# Chordix with bindings in its list: Esc, the cancel/quit question answered
+# Y; the program must end with status 0 and give the terminal back as it was.
+e2e_chordix_quit() {
+  local status
+  e2e_send_key Escape
+  e2e_wait_for "Please confirm cancel/quit"
+  e2e_send_text Y
+  status=$(e2e_wait_exit)
+  [ "$status" = 0 ] || e2e_fail "chordix exited with status $status"
+  e2e_stty_unchanged
+}
