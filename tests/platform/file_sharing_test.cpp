@@ -49,6 +49,11 @@ TEST(FileLock, NamesThatCannotBeLocked) {
   const std::string fifo = dir.at("FIFO.QAD");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(host_file_locked(fifo.c_str()));  // answers without waiting for a writer
+}
+
+TEST(FileLock, AFileThatCannotBeWrittenIsToldApart) {
+  TempDir dir;
+  HostFileLock lock;
   const std::string book = dir.at("RO.QAD");
   write_text(book, "book");
   fs::permissions(book, fs::perms::owner_read);
