@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -301,6 +302,24 @@ TEST(BookliftWriteFailures, FailureMidwayKeepsTheExistingFile) {
   EXPECT_EQ(run_booklift(work, {"old.adr", "new.qad"}, "ulimit -f 16; trap '' XFSZ;").status, 2);
   EXPECT_EQ(read_text(work.at("new.qad")), "the book that was here before");
   EXPECT_EQ(directory_names(work.path()), (Names{"new.qad", "old.adr"}));
+}
+
+// A book that sysbook has open (its lock held, here by the test itself) is
+// not replaced: status 2, a message naming it, the book untouched; once the
+// lock is gone the conversion goes ahead.
+TEST(BookliftWriteFailures, LockedBookIsNotReplaced) {
+  TempDir work;
+  write_bytes(work.at("old.adr"), legacy_book(3));
+  write_text(work.at("new.qad"), "the book being edited");
+  HostFileLock editor;
+  ASSERT_EQ(host_lock_take(work.at("new.qad").c_str(), &editor), HOST_LOCK_TAKEN);
+  const Outcome locked = run_booklift(work, {"old.adr", "new.qad"});
+  EXPECT_EQ(locked.status, 2);
+  EXPECT_NE(locked.err.find("\"new.qad\" is being edited in sysbook"), std::string::npos) << locked.err;
+  EXPECT_EQ(read_text(work.at("new.qad")), "the book being edited");
+  EXPECT_EQ(directory_names(work.path()), (Names{"new.qad", "old.adr"}));
+  host_lock_release(&editor);
+  EXPECT_EQ(run_booklift(work, {"old.adr", "new.qad"}).status, 0);
 }
 
 // A directory that refuses new files: status 2, the existing book untouched.
