@@ -154,6 +154,15 @@ TEST_F(Session, CancelledFormLeavesTheEntryByteForByte) {
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Renamed"), {anna}));
 }
 
+TEST_F(Session, KeysThatTypeNothingMoveOnWithoutEmptyingAField) {
+  // Tab, Ctrl-V and Alt-D as the first key of a field type nothing: the
+  // accepted form keeps every value.
+  book(kThree);
+  ASSERT_EQ(run_session(path, {DOWN, CTRL_E, TAB, ENTER, CTRL_V, ENTER, ALT_D, TAB, ENTER, ENTER, ESC}),
+            SYSBOOK_OK);
+  EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), kThree));
+}
+
 TEST_F(Session, AcceptAnsweredNoGoesBackToTheIndexWithTheTypedValues) {
   book({});
   const int status = run_session(

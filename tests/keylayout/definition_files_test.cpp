@@ -143,6 +143,20 @@ TEST_F(DefinitionFiles, ReadFieldKeepsTheLastNameAndMissingFilesPassSilently) {
   EXPECT_EQ(bindings().size(), 1u);
 }
 
+TEST_F(DefinitionFiles, TabInTheReadFieldCompletesTheNameItHolds) {
+  // The field offers the last name, "I"; Tab as its first key completes that
+  // to the one file starting with I instead of listing the whole directory.
+  write_bytes(dir.at("IN.QLY"), layout_bytes(sample_header(), kSampleRecords));
+  write_bytes(dir.at("OTHER.QLY"), layout_bytes(sample_header(), {}));
+  keys({F10, 'R'});
+  type("i");
+  keys({ENTER, F10, 'R', TAB, PHOTO, ENTER, ESC, 'Y'});
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(screen_shows(photo(0), " Choose: "));
+  EXPECT_EQ(photo(0).text(17, 13, 8), "IN.QLY  ");
+  EXPECT_EQ(bindings().size(), kSampleRecords.size() + 1);
+}
+
 struct NameCase {
   const char* typed;
   const char* written;
