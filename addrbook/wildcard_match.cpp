@@ -1,6 +1,8 @@
 // Wildcard matching for the address book search.
 #include "addrbook/wildcard_match.h"
 
+#include "platform/host.h"
+
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -15,7 +17,9 @@ CharSet match_set;
 // What the latest literal or set matched, for "+".
 enum class Last { Nothing, Byte, Set };
 
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// The search field folds what is typed with the national case table, so
+// the names must fold the same way: "müller" typed finds "Müller".
+char fold(char c) { return static_cast<char>(host_char_upcase(static_cast<uint8_t>(c))); }
 
 void fold_in_place(char* s) {
   for (; *s; ++s) *s = fold(*s);

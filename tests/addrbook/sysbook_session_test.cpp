@@ -333,6 +333,17 @@ const SearchCase kSearches[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Searching, ::testing::ValuesIn(kSearches));
 
+TEST_F(Session, SearchFindsNationalLettersInAnyCase) {
+  // The field folds ü to Ü as it is typed; the name holds ü.
+  book({{0, "ADAMS", "John Adams", ""}, {0, "MULLER", "Hans Muller", ""}, {0, "ZED", "Hans M\x81ller", ""}});
+  for (const char* text : {"m\x81ller", "M\x9Aller"}) {
+    SCOPED_TRACE(text);
+    shots.clear();
+    ASSERT_EQ(run_session(path, keys({{CTRL_S}, typed(text), {ENTER, F10, ESC}})), SYSBOOK_OK);
+    EXPECT_EQ(marks().at(0).cursor_rows, std::vector<int>{3});
+  }
+}
+
 TEST_F(Session, SearchInABookOfOneEntryDoesNothing) {
   book({{0, "SOLO", "Solo", ""}});
   // No search window opens, so F10 reaches the list.
