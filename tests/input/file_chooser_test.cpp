@@ -187,12 +187,18 @@ TEST_F(FileChooserTest, LongNamesAreCutOnScreenAndWrittenWhole) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<uint8_t>(p.rows[p.row + i][p.col - 1 + 16]), right_edge);
 }
 
-TEST_F(FileChooserTest, TabInAFileNameField) {
+// A file-name field at window column 10, row 5, 40 characters wide.
+FieldDescriptor file_name_field() {
   FieldDescriptor d;
   d.col = 10;
   d.row = 5;
   d.width = 40;
   d.type = FIELD_FILE_NAME;
+  return d;
+}
+
+TEST_F(FileChooserTest, TabInAFileNameField) {
+  FieldDescriptor d = file_name_field();
   char storage[41] = "a";
   // A single match straight into the field, then accepted.
   push_codes({KEY_END, KEY_TAB, KEY_ENTER});
@@ -215,11 +221,7 @@ TEST_F(FileChooserTest, TabInAFileNameField) {
 }
 
 TEST_F(FileChooserTest, TabAsTheFirstKeyKeepsTheFieldWhenNothingIsChosen) {
-  FieldDescriptor d;
-  d.col = 10;
-  d.row = 5;
-  d.width = 40;
-  d.type = FIELD_FILE_NAME;
+  FieldDescriptor d = file_name_field();
   struct Case {
     const char* what;
     const char* stored;
