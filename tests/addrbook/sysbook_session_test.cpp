@@ -253,7 +253,9 @@ TEST_P(HiddenMarks, NeverReachTheDelete) {
   book(kWithGhost);
   const Bytes before = read_bytes(path);
   ASSERT_EQ(run_session(path, keys({c.keys, {F10, DEL, YES, ESC}})), SYSBOOK_OK);
-  const Snapshot& s = marks().at(0);
+  const std::vector<Snapshot> m = marks();
+  ASSERT_FALSE(m.empty());
+  const Snapshot& s = m[0];
   EXPECT_EQ(s.cursor_rows, std::vector<int>{0});
   EXPECT_EQ(rows(s).size(), 4u);
   for (const std::string& r : rows(s)) EXPECT_NE(r[0], '*') << r;
