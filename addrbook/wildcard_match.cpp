@@ -3,6 +3,7 @@
 
 #include "platform/host.h"
 
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -18,11 +19,16 @@ CharSet match_set;
 enum class Last { Nothing, Byte, Set };
 
 // The search field folds what is typed with the national case table, so
-// the names must fold the same way: "müller" typed finds "Müller".
-char fold(char c) { return static_cast<char>(host_char_upcase(static_cast<uint8_t>(c))); }
-
+// the names must fold the same way: "müller" typed finds "Müller". The
+// search folds two strings for every entry, so each byte's capital is
+// looked up once for the run.
 void fold_in_place(char* s) {
-  for (; *s; ++s) *s = fold(*s);
+  static const std::array<uint8_t, 256> capital = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned c = 0; c < table.size(); ++c) table[c] = host_char_upcase(static_cast<uint8_t>(c));
+    return table;
+  }();
+  for (; *s; ++s) *s = static_cast<char>(capital[static_cast<uint8_t>(*s)]);
 }
 
 void toggle(CharSet* set, uint8_t c) { (*set)[c / 8] ^= static_cast<uint8_t>(1u << (c % 8)); }
