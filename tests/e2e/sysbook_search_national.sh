@@ -6,12 +6,7 @@
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_books.sh"
-e2e_init "$1"
-
-e2e_programs sysbook
-work="$E2E_DIR/work"
-mkdir -p "$work"
-cd "$work" || e2e_fail "cannot enter $work"
+books_session "$1"
 
 # Byte 0x81 is ü in code page 437.
 {
