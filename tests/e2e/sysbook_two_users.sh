@@ -9,12 +9,9 @@
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_books.sh"
-e2e_init "$1"
-
-e2e_programs sysbook booklift
-work="$E2E_DIR/work"
-mkdir -p "$work"
-cd "$work" || e2e_fail "cannot enter $work"
+books_session "$1"
+booklift="$(dirname "$sysbook")/booklift"
+[ -x "$booklift" ] || e2e_fail "no $booklift"
 
 # The sysbook process in the first pane (a child of the pane's shell).
 sysbook_pid() {
