@@ -228,6 +228,17 @@ TEST_F(Sharing, ChangedOnDiskAsksAndNeitherVersionIsLost) {
   }
 }
 
+// Two sessions on a book that did not exist: the one that saves second is
+// asked, since the file appeared after it looked.
+TEST_F(Sharing, ANewBookMadeMeanwhileByAnotherSessionIsKept) {
+  const std::string fresh = dir.at("NEW.QAD");
+  at_mark = [&] { write_bytes(fresh, others); };
+  EXPECT_EQ(run_session(fresh, keys({{INS}, form("C", "Cleo"), {F10, ESC, 'N'}})), SYSBOOK_OK);
+  EXPECT_TRUE(ever_shown("The address book was changed by another program!"));
+  EXPECT_EQ(read_bytes(fresh), others);
+  EXPECT_EQ(read_bytes(dir.at("NEW-1.QAD")), saved_book_bytes(header_bytes(""), {{0, "C", "Cleo", ""}}));
+}
+
 TEST_F(Sharing, AnUnchangedBookIsWrittenWithoutAQuestion) {
   std::vector<EntrySpec> mine = kTwo;
   mine.push_back({0, "C", "Cleo", ""});
