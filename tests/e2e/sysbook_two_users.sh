@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Two users on one book, with the real programs: a second sysbook on a book
+# Two users on one book, with the real programs: a book in a directory or
+# volume that does not exist is refused before the screen; a second sysbook on a book
 # being edited is refused before its screen (status 1) unless it opens the
 # book read-only, where every change is refused; booklift does not replace
 # the locked book (status 2). A book another program replaced meanwhile is
@@ -37,6 +38,18 @@ start_first() {
   e2e_start sh -c 'exec "$0" "$@" 2>"$ERR_FILE"' "$@"
 }
 export ERR_FILE="$work/err.txt"
+
+# A mistyped place is refused before any screen, the name and the reason said.
+for run in "NO/SUCH/BOOK.QAD|does not exist" "FOO:BOOK.QAD|FOO: is not mapped"; do
+  name=${run%%|*} reason=${run#*|}
+  status=0
+  timeout 10 env -u NETWARE_VOLUME_FOO "$sysbook" "$name" </dev/null >out.txt 2>place.txt || status=$?
+  [ "$status" = 1 ] || e2e_fail "$name: sysbook ended with status $status"
+  grep -qF "$name" place.txt && grep -qF "$reason" place.txt || e2e_fail "$name: sysbook said: $(cat place.txt)"
+  [ ! -s out.txt ] || e2e_fail "$name: sysbook drew on its terminal"
+done
+[ "$(ls -A)" = "out.txt
+place.txt" ] || e2e_fail "files made for a mistyped place: $(ls -A)"
 
 { books_header "Shared" 00 00 00; books_entry 00 ANNA "Anna" "anna@corvane"; } >BOOK.QAD
 cp BOOK.QAD before.qad
