@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Two users on one book, with the real programs: a book in a directory or
-# volume that does not exist is refused before the screen; a second sysbook on a book
-# being edited is refused before its screen (status 1) unless it opens the
-# book read-only, where every change is refused; booklift does not replace
-# the locked book (status 2). A book another program replaced meanwhile is
-# not written over: asked to stop, sysbook saves its version beside it
-# (BOOK-1.QAD) and says so on standard error; at Esc it asks first. Alt-X
-# leaves without saving. A book the user may not write opens read-only.
+# volume that does not exist is refused before the screen; a second sysbook
+# on a book being edited is refused before its screen (status 1) unless it
+# opens the book read-only, where every change is refused; booklift does not
+# replace the locked book (status 2). A book another program replaced
+# meanwhile is not written over: asked to stop, sysbook saves its version
+# beside it (BOOK-1.QAD) and says so on standard error; at Esc it asks first.
+# Alt-X leaves without saving. A book the user may not write opens read-only.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_books.sh"
