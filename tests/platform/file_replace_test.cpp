@@ -13,12 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host.h"
@@ -421,4 +423,46 @@ TEST(FileReplace, PlantedTemporaryNamesDoNotStopTheSave) {
   write_text(target, "old");
   EXPECT_TRUE(save(target, "new").committed);
   EXPECT_EQ(read_text(target), "new");
+}
+
+// Crash safety: the writer is killed (SIGKILL) at many points of the save of
+// a large book. Each time the file on disk is the old book or the new one,
+// whole; and the next save leaves no temporary file behind.
+TEST(FileReplace, KilledAnywhereTheFileIsOldOrNewWhole) {
+  TempDir dir;
+  const std::string target = dir.at("BIG.QAD");
+  const std::string old_text(6 * HOST_REPLACE_BLOCK + 123, 'o');
+  const std::string new_text(5 * HOST_REPLACE_BLOCK + 456, 'n');
+  const auto run_writer = [&] {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(save(target, new_text).committed ? 0 : 1);
+    return pid;
+  };
+  // How long one save takes here, to spread the kills over it.
+  write_text(target, old_text);
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(run_writer(), &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const auto one_save = std::chrono::steady_clock::now() - start;
+
+  constexpr int kPoints = 24;
+  int old_seen = 0, new_seen = 0;
+  for (int i = 0; i < kPoints; ++i) {
+    SCOPED_TRACE(i);
+    write_text(target, old_text);
+    const pid_t pid = run_writer();
+    // Up to half as long again as a save: some kills come after the rename.
+    std::this_thread::sleep_for(one_save * 3 * i / (2 * kPoints));
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    const std::string now = read_text(target);
+    const bool is_old = now == old_text, is_new = now == new_text;
+    EXPECT_TRUE(is_old || is_new) << "a book of " << now.size() << " bytes, neither old nor new";
+    old_seen += is_old;
+    new_seen += is_new;
+  }
+  std::printf("killed %d times: the old book %d times, the new one %d times\n", kPoints, old_seen, new_seen);
+  EXPECT_TRUE(save(target, "after").committed);
+  EXPECT_EQ(directory_names(dir.path()), Names{"BIG.QAD"});
 }
