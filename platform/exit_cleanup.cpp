@@ -23,14 +23,7 @@ void on_stop_signal(int signal_number) {
   errno = saved_errno;
 }
 
-void install(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signal_number, &action, nullptr);
-}
+void install(int signal_number, void (*handler)(int), int flags) { signal_install(signal_number, handler, flags); }
 
 void remove_at_exit() { host_temp_files_remove(); }
 

@@ -129,9 +129,11 @@ bool follow_links(std::string path, std::string* out) {
   }
 }
 
-bool write_all(int fd, const uint8_t* data, std::size_t size) {
+// Writes everything, at `offset` (pwrite) or, for a pipe or a device that
+// has no offsets, at the current position (offset < 0).
+bool write_fully(int fd, const uint8_t* data, std::size_t size, int64_t offset) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+    const ssize_t n = offset < 0 ? ::write(fd, data, size) : pwrite(fd, data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -139,23 +141,15 @@ bool write_all(int fd, const uint8_t* data, std::size_t size) {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    if (offset >= 0) offset += n;
   }
   return true;
 }
 
+bool write_all(int fd, const uint8_t* data, std::size_t size) { return write_fully(fd, data, size, -1); }
+
 bool pwrite_all(int fd, const uint8_t* data, std::size_t size, uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += static_cast<uint64_t>(n);
-  }
-  return true;
+  return write_fully(fd, data, size, static_cast<int64_t>(offset));
 }
 
 // A pipe or a terminal cannot be synced; only its write errors count.

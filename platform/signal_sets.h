@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstring>
 
 // Faults: the program cannot go on; clean up and die of the same signal.
 inline constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
@@ -16,3 +17,13 @@ inline constexpr int kStopSignals[] = {SIGHUP, SIGINT, SIGTERM};
 // Ignored, so that a write to a closed pipe or past the file size limit
 // fails with EPIPE or EFBIG and the save reports it.
 inline constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+
+// One handler (or SIG_IGN) for one signal, with no signal blocked while it runs.
+inline void signal_install(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal_number, &action, nullptr);
+}

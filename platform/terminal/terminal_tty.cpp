@@ -99,14 +99,7 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
-void install(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signal_number, &action, nullptr);
-}
+void install(int signal_number, void (*handler)(int), int flags) { signal_install(signal_number, handler, flags); }
 
 struct termios raw_termios(const struct termios& from) {
   struct termios raw = from;
