@@ -86,9 +86,12 @@ long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedLi
 }
 
 bool layout_write(const char* dos_name, const KeyDefinitionFileHeader& header,
-                  const LinkedList* list, const ListNode* stop) {
+                  const LinkedList* list, const ListNode* stop, int* error) {
   HostReplace replace;
-  if (!replace.open(dos_name)) return false;
+  if (!replace.open(dos_name)) {
+    if (error) *error = replace.error();
+    return false;
+  }
 
   const KeyFileHeaderBytes header_bytes = key_header_encode(header);
   bool ok = replace.write(header_bytes.data(), header_bytes.size());
@@ -98,5 +101,7 @@ bool layout_write(const char* dos_name, const KeyDefinitionFileHeader& header,
     const KeyDefinitionBytes record = key_definition_encode(*definition);
     ok = replace.write(record.data(), record.size());
   }
-  return ok && replace.commit();  // a failure leaves the old file: the destructor aborts
+  if (ok && replace.commit()) return true;
+  if (error) *error = replace.error();
+  return false;  // the old file stays: the destructor aborts what was not committed
 }

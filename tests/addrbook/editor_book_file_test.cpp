@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -215,6 +216,36 @@ TEST_F(BookFile, OpenBeforeTheScreen) {
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find(folder), std::string::npos) << message;
   EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+}
+
+// A book that exists but does not open (no descriptors left) must not start
+// empty: the reason is told and the status is 1. The book is opened once: a
+// book opened before the screen is read even when its name has gone since.
+TEST_F(BookFile, OpenFailureOtherThanMissingEndsBeforeTheScreen) {
+  const std::string book = dir.at("BOOK.QAD");
+  write_bytes(book, book_bytes(header_bytes("Once"), {{0, "ANNA", "Anna", "a@x"}}));
+  testing::internal::CaptureStderr();
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowest_free = dup(0);
+  ASSERT_GE(lowest_free, 0);
+  close(lowest_free);
+  struct rlimit none_left = saved;
+  none_left.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none_left), 0);
+  const int status = book_open(book.c_str());
+  setrlimit(RLIMIT_NOFILE, &saved);
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, SYSBOOK_UNREADABLE);
+  EXPECT_NE(message.find(book), std::string::npos) << message;
+  EXPECT_NE(message.find("Too many open files"), std::string::npos) << message;
+
+  ASSERT_EQ(book_open(book.c_str()), 0);
+  fs::rename(book, dir.at("MOVED.QAD"));
+  start_book();
+  book_load(&address_book, book.c_str());
+  ASSERT_EQ(loaded().size(), 1u);
+  EXPECT_EQ(text_of(loaded()[0].short_name.data(), 12), "ANNA");
 }
 
 // A pipe would block the check on opening, a device would feed it forever:

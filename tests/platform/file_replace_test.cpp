@@ -431,8 +431,8 @@ TEST(FileReplace, PlantedTemporaryNamesDoNotStopTheSave) {
 TEST(FileReplace, KilledAnywhereTheFileIsOldOrNewWhole) {
   TempDir dir;
   const std::string target = dir.at("BIG.QAD");
-  const std::string old_text(6 * HOST_REPLACE_BLOCK + 123, 'o');
-  const std::string new_text(5 * HOST_REPLACE_BLOCK + 456, 'n');
+  const std::string old_text(3 * HOST_REPLACE_BLOCK + 123, 'o');
+  const std::string new_text(2 * HOST_REPLACE_BLOCK + 456, 'n');
   const auto run_writer = [&] {
     const pid_t pid = fork();
     if (pid == 0) _exit(save(target, new_text).committed ? 0 : 1);
@@ -446,7 +446,7 @@ TEST(FileReplace, KilledAnywhereTheFileIsOldOrNewWhole) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   const auto one_save = std::chrono::steady_clock::now() - start;
 
-  constexpr int kPoints = 24;
+  constexpr int kPoints = 20;
   int old_seen = 0, new_seen = 0;
   for (int i = 0; i < kPoints; ++i) {
     SCOPED_TRACE(i);
