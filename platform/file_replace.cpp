@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 
 #include "platform/file_metadata.h"
 #include "platform/host.h"
+#include "platform/signal_sets.h"
 #include "platform/temp_files.h"
 
 namespace {
@@ -230,6 +232,25 @@ class Spool {
   uint64_t size_ = 0;
 };
 
+// Blocks the signals that end a program (all but the faults) while it lives.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int s : kEndingSignals) sigaddset(&held, s);
+    for (const int s : kStopSignals) sigaddset(&held, s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&held, s);
+    sigprocmask(SIG_BLOCK, &held, &saved_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
 // The unnamed temporary file of O_TMPFILE gets its name through /proc.
 bool proc_fd_available() { return access("/proc/self/fd", X_OK) == 0; }
 
@@ -345,6 +366,9 @@ bool rewrite_in_place(HostReplace::State& s) {
       errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     return fail(s, errno);  // nothing changed yet
   }
+  // From the first byte changed to the last one restored, a signal that
+  // would end the program waits: the file is never left half rewritten.
+  const SignalsHeld held;
   if (s.staged.copy_to(s.fd, transfer) && ftruncate(s.fd, static_cast<off_t>(new_size)) == 0 &&
       fsync(s.fd) == 0) {
     return true;

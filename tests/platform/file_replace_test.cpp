@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -346,6 +347,35 @@ TEST(FileReplace, FailedWriteInPlaceRestoresTheOldContents) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(read_text(dir.at("BOOK.QAD")), old_text);
   EXPECT_EQ(directory_names(dir.path()), (Names{"BOOK.QAD", "LINK.QAD"}));
+}
+
+// A large target rewritten in place keeps its old contents (and stages the
+// new ones) in unnamed files under TMPDIR, not in memory.
+TEST(FileReplace, LargeRewriteInPlaceGoesThroughTmpdir) {
+  TempDir dir, scratch;
+  const std::string old_text(20u << 20, 'o');
+  const std::string new_text((18u << 20) + 5, 'n');
+  write_text(dir.at("BIG.QAD"), old_text);
+  fs::create_hard_link(dir.at("BIG.QAD"), dir.at("LINK.QAD"));
+  const char* saved = std::getenv("TMPDIR");
+  const std::string saved_value = saved ? saved : "";
+  // Without a place for them the save fails before a byte changes.
+  setenv("TMPDIR", (scratch.path() / "missing").c_str(), 1);
+  const Outcome nowhere = save(dir.at("BIG.QAD"), new_text);
+  EXPECT_TRUE(read_text(dir.at("LINK.QAD")) == old_text);
+  setenv("TMPDIR", scratch.path().c_str(), 1);
+  const Outcome out = save(dir.at("BIG.QAD"), new_text);
+  if (saved) {
+    setenv("TMPDIR", saved_value.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_FALSE(nowhere.committed);
+  EXPECT_EQ(nowhere.error, ENOENT);
+  EXPECT_EQ(static_cast<int>(out.way), static_cast<int>(Way::kInPlace));
+  EXPECT_TRUE(out.committed) << std::strerror(out.error);
+  EXPECT_EQ(read_text(dir.at("LINK.QAD")), new_text);
+  EXPECT_TRUE(directory_names(scratch.path()).empty());
 }
 
 TEST(FileReplace, AbortAndTheDestructorLeaveTheTargetAsItWas) {
