@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -413,12 +414,9 @@ void close_stream(HostReplace::State& s) {
 
 }  // namespace
 
-HostReplace::HostReplace() : state_(new State) {}
+HostReplace::HostReplace() : state_(std::make_unique<State>()) {}
 
-HostReplace::~HostReplace() {
-  abort();
-  delete state_;
-}
+HostReplace::~HostReplace() { abort(); }
 
 bool HostReplace::is_open() const { return state_->way != Way::kNone; }
 bool HostReplace::in_place() const { return state_->way == Way::kInPlace; }

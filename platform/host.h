@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 // ---- Video memory --------------------------------------------------------
 // Each adapter has a 32 KB region, two bytes a cell (character, attribute).
@@ -195,7 +196,7 @@ class HostReplace {
   struct State;
 
  private:
-  State* state_;
+  std::unique_ptr<State> state_;
 };
 // Async-signal-safe: removes the temporary files of every replacement still
 // open. The signal handlers call it before the program ends.
