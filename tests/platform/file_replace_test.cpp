@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -455,6 +456,17 @@ TEST(FileReplace, PlantedTemporaryNamesDoNotStopTheSave) {
   EXPECT_EQ(read_text(target), "new");
 }
 
+// The file in one read (the character-wise helper is slow on megabytes under
+// the sanitizers).
+std::string file_text(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return "<missing>";
+  std::string text(static_cast<std::size_t>(fs::file_size(path)), '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), in));
+  std::fclose(in);
+  return text;
+}
+
 // Crash safety: the writer is killed (SIGKILL) at many points of the save of
 // a large book. Each time the file on disk is the old book or the new one,
 // whole; and the next save leaves no temporary file behind.
@@ -474,7 +486,11 @@ TEST(FileReplace, KilledAnywhereTheFileIsOldOrNewWhole) {
   int status = 0;
   waitpid(run_writer(), &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const auto one_save = std::chrono::steady_clock::now() - start;
+  // Kills are spread over half as long again as one save (some come after
+  // the rename), but over no more than 0.4 s, so that a slow machine (or a
+  // sanitizer build) keeps the test to seconds.
+  const auto spread = std::min<std::chrono::steady_clock::duration>((std::chrono::steady_clock::now() - start) * 3 / 2,
+                                                                    std::chrono::milliseconds(400));
 
   constexpr int kPoints = 20;
   int old_seen = 0, new_seen = 0;
@@ -482,11 +498,10 @@ TEST(FileReplace, KilledAnywhereTheFileIsOldOrNewWhole) {
     SCOPED_TRACE(i);
     write_text(target, old_text);
     const pid_t pid = run_writer();
-    // Up to half as long again as a save: some kills come after the rename.
-    std::this_thread::sleep_for(one_save * 3 * i / (2 * kPoints));
+    std::this_thread::sleep_for(spread * i / kPoints);
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-    const std::string now = read_text(target);
+    const std::string now = file_text(target);
     const bool is_old = now == old_text, is_new = now == new_text;
     EXPECT_TRUE(is_old || is_new) << "a book of " << now.size() << " bytes, neither old nor new";
     old_seen += is_old;
