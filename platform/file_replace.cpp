@@ -334,11 +334,12 @@ bool open_in_place(HostReplace::State& s) {
   s.fd = ::open(s.target.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (s.fd < 0) return fail(s, errno);
   struct stat st;
-  if (fstat(s.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = errno;
+  const bool stated = fstat(s.fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int error = stated ? EINVAL : errno;  // swapped for something else meanwhile
     close(s.fd);
     s.fd = -1;
-    return fail(s, S_ISREG(st.st_mode) ? error : EINVAL);
+    return fail(s, error);
   }
   s.way = Way::kInPlace;
   return true;

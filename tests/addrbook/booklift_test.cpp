@@ -308,7 +308,8 @@ TEST(BookliftWriteFailures, FailureMidwayKeepsTheExistingFile) {
   TempDir work;
   write_bytes(work.at("old.adr"), legacy_book(400));  // about 49 KB converted
   write_text(work.at("new.qad"), "the book that was here before");
-  EXPECT_EQ(run_booklift(work, {"old.adr", "new.qad"}, "ulimit -f 16; trap '' XFSZ;").status, 2);
+  // booklift ignores SIGXFSZ itself: the write fails with EFBIG.
+  EXPECT_EQ(run_booklift(work, {"old.adr", "new.qad"}, "ulimit -f 16;").status, 2);
   EXPECT_EQ(read_text(work.at("new.qad")), "the book that was here before");
   EXPECT_EQ(directory_names(work.path()), (Names{"new.qad", "old.adr"}));
 }
