@@ -31,10 +31,16 @@ int address_book_main(int argc, char** argv) {
   const char* file_name = argv[first];
   // A mistyped path must not open as a new book whose save fails at the end.
   if (const int status = book_check_place(file_name)) return status;
+  // Locked and noted before it is read: what is read is what the save
+  // compares the file with.
+  if (const int status = book_take_lock(file_name, read_only)) return status;
+  book_note_read(file_name);
   // A book that exists but cannot be read must not open as an empty one
   // that a save would then write over.
-  if (const int status = book_check_readable(file_name)) return status;
-  if (const int status = book_take_lock(file_name, read_only)) return status;
+  if (const int status = book_open(file_name)) {
+    book_release();
+    return status;
+  }
 
   // A hangup or a request to stop saves the book as Esc would.
   host_set_stop_hook(book_stop_save);
@@ -42,5 +48,10 @@ int address_book_main(int argc, char** argv) {
   colour_setup();
   // Closing the book window gave back the screen; leaving the program
   // gives back the terminal.
-  return edit_book(file_name);
+  const int status = edit_book(file_name);
+  // A stop that came during the final save let the save finish.
+  if (const int signal_number = host_stop_pending(); signal_number && status == SYSBOOK_OK) {
+    return 128 + signal_number;
+  }
+  return status;
 }

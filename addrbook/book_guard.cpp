@@ -27,6 +27,7 @@ constexpr int kBoxMargin = 5;
 
 HostFileLock book_lock;
 HostFileStamp book_stamp;
+bool book_noted = false;
 bool book_cannot_write = false;
 // The numbered name the book goes to when the other version is kept.
 char book_other_name[4096] = {};
@@ -119,8 +120,10 @@ bool book_change_refused() {
 }
 
 void book_note_read(const char* file_name) {
+  if (book_noted) return;  // noted at the start, before the book was opened
   book_stamp = host_file_stamp(file_name);
   book_other_name[0] = '\0';
+  book_noted = true;
 }
 
 const char* book_save_target(const char* file_name, bool stopping) {
@@ -172,4 +175,5 @@ void book_release() {
   book_leave_unsaved = 0;
   book_read_only = 0;
   book_cannot_write = false;
+  book_noted = false;
 }

@@ -40,11 +40,17 @@ int main(int argc, char** argv) {
   }
   const char* old_name = argc >= 3 ? argv[1] : "KORVEL.ADR";
   const char* new_name = argc >= 3 ? argv[2] : "KORVEL.QAD";
+  // No temporary file outlives a signal; a request to stop (SIGHUP, SIGINT,
+  // SIGTERM) gives the conversion up, or lets its commit finish, and ends
+  // with 128 + the signal.
+  host_install_exit_cleanup();
   // sysbook holds the book it edits locked: replacing it now would lose the
   // editor's work, or the editor's save would lose the conversion.
   if (host_file_locked(new_name)) {
     std::fprintf(stderr, "booklift: \"%s\" is being edited in sysbook; it was not replaced\n", new_name);
     return CONVERT_NEW_UNWRITABLE;
   }
-  return book_convert_file(old_name, new_name);
+  const BookConvertResult result = book_convert_file(old_name, new_name);
+  if (const int signal_number = host_stop_pending()) return 128 + signal_number;
+  return result;
 }

@@ -52,10 +52,11 @@ bool layout_extension(char* path, std::size_t out_size);
 // was, with a notice when the file held more than LAYOUT_MAX_BINDINGS.
 long layout_read_noted(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
                        ListNode* before);
-// layout_write, but never onto a FIFO or a device, and for a layout noted in
-// this run that another program changed since, only after asking whether to
-// replace the other version (no: written under a numbered name beside it).
+// layout_write, but never onto a FIFO or a device (ENOTSUP), and for a
+// layout noted in this run that another program changed since, only after
+// asking whether to replace the other version (no: written under a numbered
+// name beside it). The reason of a failure goes to `*error` when given.
 bool layout_write_checked(const char* dos_name, const KeyDefinitionFileHeader& header, const LinkedList* list,
-                          const ListNode* stop);
+                          const ListNode* stop, int* error = nullptr);
 // Forgets the layouts noted (a new run).
 void layout_guard_reset();

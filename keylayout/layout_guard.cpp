@@ -1,6 +1,7 @@
 // Layout files shared with other programs: what was read is noted, so that
 // writing over a layout that another program changed since asks first, and
 // no layout is ever written onto a FIFO or a device.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -60,9 +61,12 @@ long layout_read_noted(const char* dos_name, KeyDefinitionFileHeader* header, Li
 }
 
 bool layout_write_checked(const char* dos_name, const KeyDefinitionFileHeader& header, const LinkedList* list,
-                          const ListNode* stop) {
+                          const ListNode* stop, int* error) {
   // Writing onto a FIFO would wait for a reader; onto a device, lose the layout.
-  if (host_exists(dos_name) && !host_is_regular_file(dos_name)) return false;
+  if (host_exists(dos_name) && !host_is_regular_file(dos_name)) {
+    if (error) *error = ENOTSUP;
+    return false;
+  }
   const char* target = dos_name;
   char beside[4096] = {};
   if (const HostFileStamp* stamp = noted_stamp(dos_name)) {
@@ -73,10 +77,11 @@ bool layout_write_checked(const char* dos_name, const KeyDefinitionFileHeader& h
         target = beside;
         break;
       default:
+        if (error) *error = errno;  // why no numbered name could be made
         return false;
     }
   }
-  if (!layout_write(target, header, list, stop)) {
+  if (!layout_write(target, header, list, stop, error)) {
     if (target != dos_name) host_remove(target);  // only the empty file that held the name
     return false;
   }

@@ -312,6 +312,7 @@ TEST_F(DefinitionFiles, FileThatCannotBeWrittenIsReportedByName) {
   const Screen& s = photo(0);
   EXPECT_TRUE(screen_shows(s, "Error writing keyboard definition file"));
   EXPECT_TRUE(screen_shows(s, "NODIR\\KEYS.QLY"));
+  EXPECT_TRUE(screen_shows(s, "No such file or directory"));
   EXPECT_TRUE(screen_shows(s, "(press any key to continue)"));
   EXPECT_FALSE(screen_shows(photo(1), "Error writing"));
   EXPECT_TRUE(files().empty());
@@ -327,14 +328,22 @@ TEST_F(DefinitionFiles, MissingMailboxDirectoryIsReported) {
 }
 
 TEST_F(DefinitionFiles, FailedWriteKeepsTheFileThatWasThere) {
-  // A full device takes nothing: the notice appears and the list stays.
+  // A device takes no layout (here a link to /dev/full), and a directory
+  // that is not there takes none either: the notice gives the reason, the
+  // link stays and the list too.
   std::filesystem::create_symlink("/dev/full", dir.path() / "FULL.QLY");
   keys({F10, 'B'});
   write_as("FULL.QLY");
+  keys({PHOTO, 'x'});
+  write_as("NODIR/KEYS.QLY");
   keys({PHOTO, 'x', ESC, 'Y'});
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(screen_shows(photo(0), "Error writing keyboard definition file"));
+  EXPECT_TRUE(screen_shows(photo(0), "Operation not supported"));
+  EXPECT_TRUE(screen_shows(photo(1), "Error writing keyboard definition file"));
+  EXPECT_TRUE(screen_shows(photo(1), "No such file or directory"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "FULL.QLY"));
+  EXPECT_EQ(bindings().size(), 23u);
 }
 
 struct PathCase {
