@@ -228,6 +228,34 @@ TEST_F(Sharing, ChangedOnDiskAsksAndNeitherVersionIsLost) {
   }
 }
 
+// A stop request while the question is open answers it no, with the name
+// the question showed: nothing is left behind under a second number.
+TEST_F(Sharing, AStopDuringTheQuestionKeepsTheOtherVersion) {
+  int marks_seen = 0;
+  at_mark = [&] {
+    if (++marks_seen == 1) {
+      write_bytes(path, others);
+    } else {
+      headless_request_stop(SIGTERM);  // read by the question, which ignores F10
+    }
+  };
+  headless_push_keys(keys({{INS}, form("C", "Cleo"), {F10, ESC, F10}}));
+  int status = -1;
+  try {
+    edit_book(path.c_str());
+  } catch (const HeadlessExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_TRUE(ever_shown("BOOK-1.QAD"));
+  std::vector<EntrySpec> mine = kTwo;
+  mine.push_back({0, "C", "Cleo", ""});
+  EXPECT_EQ(directory_names(dir.path()), (std::vector<std::string>{"BOOK-1.QAD", "BOOK.QAD"}));
+  EXPECT_EQ(read_bytes(path), others);
+  EXPECT_EQ(read_bytes(dir.at("BOOK-1.QAD")), saved_book_bytes(header_bytes("Book"), mine));
+  book_release();
+}
+
 // Two sessions on a book that did not exist: the one that saves second is
 // asked, since the file appeared after it looked.
 TEST_F(Sharing, ANewBookMadeMeanwhileByAnotherSessionIsKept) {
