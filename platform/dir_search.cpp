@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_names.h"
 
 namespace {
 
@@ -98,21 +99,25 @@ bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* dat
   const std::string directory_dos = last ? std::string(pattern, last + 1) : std::string();
   const std::string name_pattern = last ? std::string(last + 1) : std::string(pattern);
 
-  char directory[4096];
-  if (!host_resolve_path(directory_dos.c_str(), directory, sizeof directory)) return false;
+  std::string directory;
+  bool volume_root = false;
+  if (!host_resolve_name(directory_dos.c_str(), directory, &volume_root)) return false;
   const bool want_directories = (attributes & HOST_ATTR_DIRECTORY) != 0;
 
-  DIR* dir = opendir(directory);
+  DIR* dir = opendir(directory.c_str());
   if (!dir) return false;
   auto* search = new Search;
   std::string base = directory;
   if (!base.empty() && base.back() != '/') base += '/';
   while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name[0] == '.') continue;  // hidden; "." and ".." are added below
+    const std::string host_name = entry->d_name;
+    if (host_name[0] == '.') continue;  // hidden; "." and ".." are added below
+    bool substituted = false;
+    const std::string name = host_name_to_dos(host_name, &substituted);
     if (!host_dos_name_matches(name_pattern.c_str(), name.c_str())) continue;
     struct stat st;
-    if (stat((base + name).c_str(), &st) != 0) continue;  // a dangling link finds nothing
+    if (stat((base + host_name).c_str(), &st) != 0) continue;  // a dangling link finds nothing
+    if (substituted) host_name_remember(directory, name, host_name);
     if (S_ISDIR(st.st_mode)) {
       if (want_directories) search->found.push_back({name, HOST_ATTR_DIRECTORY, 0});
     } else if (S_ISREG(st.st_mode)) {
@@ -122,10 +127,16 @@ bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* dat
   }
   closedir(dir);
   std::sort(search->found.begin(), search->found.end(),
-            [](const Found& a, const Found& b) { return a.name < b.name; });
+            [](const Found& a, const Found& b) {
+              return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                                  [](char x, char y) {
+                                                    return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
+                                                  });
+            });
 
-  // A subdirectory lists "." and ".." first, as DOS does; the root has none.
-  if (want_directories && !is_filesystem_root(directory)) {
+  // A subdirectory lists "." and ".." first, as DOS does; a root has none,
+  // nor has a volume's root, above which no name leads.
+  if (want_directories && !volume_root && !is_filesystem_root(directory)) {
     std::vector<Found> dots;
     for (const char* dot : {".", ".."}) {
       if (host_dos_name_matches(name_pattern.c_str(), dot)) dots.push_back({dot, HOST_ATTR_DIRECTORY, 0});

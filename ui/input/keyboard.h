@@ -52,9 +52,6 @@ extern void (*second_hook)();
 extern KeyCode (*key_filter)(KeyCode);
 extern uint16_t delay_count;
 
-extern const unsigned char national_lower[26];  // 25 letters and a NUL
-extern const unsigned char national_upper[26];
-
 int key_poll();
 KeyCode key_read();
 void calibrate_delay();
