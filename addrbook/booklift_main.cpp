@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "addrbook/book_convert.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -39,5 +40,10 @@ int main(int argc, char** argv) {
   }
   const char* old_name = argc >= 3 ? argv[1] : "KORVEL.ADR";
   const char* new_name = argc >= 3 ? argv[2] : "KORVEL.QAD";
-  return book_convert_file(old_name, new_name);
+  const BookConvertResult result = book_convert_file(old_name, new_name);
+  // A name refused by the host (a planted case variant) is said, not only counted.
+  if (result != CONVERT_DONE) {
+    if (const char* why = host_name_refusal()) std::fprintf(stderr, "booklift: %s\n", why);
+  }
+  return result;
 }

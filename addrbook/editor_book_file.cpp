@@ -43,7 +43,14 @@ void book_not_held_box(const char* what) {
 }
 
 int book_check_readable(const char* file_name) {
-  if (!host_exists(file_name)) return 0;  // a new book
+  if (!host_exists(file_name)) {
+    // A planted case variant is refused by name, never shadowed by a new book.
+    if (const char* why = host_name_refusal()) {
+      std::fprintf(stderr, "sysbook: cannot read the address book \"%s\": %s\n", file_name, why);
+      return SYSBOOK_UNREADABLE;
+    }
+    return 0;  // a new book
+  }
   // A device or a pipe would never end (or never open); only a file can be
   // read whole and written back in its place.
   if (!host_is_regular_file(file_name)) {

@@ -27,7 +27,8 @@ struct Search {
   std::size_t next = 0;
 };
 
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// Names are code page 437 here: the national letters have cases too.
+uint8_t upper(char c) { return host_upcase(static_cast<uint8_t>(c)); }
 
 // Splits a name at its last dot into name and extension; "." and ".." are
 // names without an extension, as DOS stores them.
@@ -52,7 +53,7 @@ bool part_matches(const std::string& pattern, const std::string& text) {
     const char p = pattern[i];
     if (p == '*') return true;
     if (p == '?') continue;
-    if (i >= text.size() || ascii_upper(p) != ascii_upper(text[i])) return false;
+    if (i >= text.size() || upper(p) != upper(text[i])) return false;
   }
   return i >= text.size();
 }

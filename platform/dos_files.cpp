@@ -55,6 +55,16 @@ void append_component(std::string& path, const std::string& component) {
 // The latest refusal, for the program's message.
 std::string refusal;
 
+// A name for a message: the host's spelling, its control bytes shown as '?'
+// (a planted name must not reach a terminal as an escape sequence).
+std::string shown(const std::string& host_name) {
+  std::string out = host_name;
+  for (char& c : out) {
+    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return "\"" + out + "\"";
+}
+
 // The entry of `directory` that `component` names in another spelling: the
 // same code page 437 text, then one that differs only in ASCII case, then in
 // the case of national letters; among equals the first in code page 437 order,
@@ -103,7 +113,8 @@ bool case_variant_safe(const std::string& directory, const std::string& path, co
     why = "belongs to another user in a directory others can write";
   }
   if (!why) return true;
-  refusal = "\"" + component + "\" would be \"" + path + "\", which differs in case and " + why;
+  refusal = shown(host_name_from_dos(component)) + " is refused: " + shown(path) +
+            " differs from it only in case and " + why;
   return false;
 }
 
@@ -166,7 +177,7 @@ bool resolve(const char* dos_name, std::string& host, bool* volume_root) {
     if (in_volume && (component == "." || component == "..")) {
       if (component == ".") continue;
       if (depth == 0) {
-        refusal = "\"" + std::string(dos_name) + "\" leads out of its volume";
+        refusal = shown(host_name_from_dos(dos_name)) + " is refused: it leads out of its volume";
         errno = ENOENT;
         return false;
       }

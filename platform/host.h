@@ -196,7 +196,7 @@ void host_find_close(HostFindData* data);
 // (after the last dot) are matched apart; "?" takes one character, or none at
 // the end of the part; "*" takes the rest of the part (pattern characters after
 // it in that part are ignored, as DOS ignores them); letters match regardless
-// of case. "." and ".." have no extension.
+// of case (the national letters folded by host_upcase). "." and ".." have no extension.
 bool host_dos_name_matches(const char* pattern, const char* name);
 
 // ---- Code page 437 case ---------------------------------------------------

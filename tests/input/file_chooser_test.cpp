@@ -65,7 +65,7 @@ TEST_F(FileChooserTest, ListsSortedNamesInTheCaseOfTheText) {
       {"a lower-case path lists lower case, with its own separator", dir() + "/",
        {"../", "./", "a.qly", "b.txt", "c.txt", "old/"}},
       {"backslashes in the path", backslashed(dir()) + "\\", {"..\\", ".\\", "a.qly", "b.txt", "c.txt", "old\\"}},
-      {"a wildcard pattern is used as typed", "*.TXT", {"B.TXT", "c.txt"}},
+      {"a wildcard pattern is used as typed; upper case lists upper case", "*.TXT", {"B.TXT", "C.TXT"}},
       {"a subdirectory", "OLD\\", {"..\\", ".\\", "INNER.TXT"}},
   };
   for (const auto& c : cases) {

@@ -193,6 +193,7 @@ TEST_F(NetwareTest, ProfileDirectoryMatchesWhateverItsCase) {
 TEST(UserProfileHomeMailbox, BoundedByTheBlockAndTheBuffer) {
   UserProfile profile;
   std::memset(profile.bytes, 'A', sizeof profile.bytes);  // no terminator at all
+  std::memcpy(profile.bytes + USER_PROFILE_HOME_MAILBOX, "SYS:", 4);
   char big[400];
   ASSERT_TRUE(user_profile_home_mailbox(profile, big, sizeof big));
   EXPECT_EQ(std::strlen(big), USER_PROFILE_SIZE - USER_PROFILE_HOME_MAILBOX);
