@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/addrbook/sysbook_fixture.h"
+#include "tests/support/planted_names.h"
 
 namespace {
 
@@ -177,6 +178,22 @@ TEST_F(BookFile, ReadabilityCheckBeforeTheScreen) {
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find(folder), std::string::npos) << message;
   EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+}
+
+// A book planted in another case beside a new book's name is refused before
+// the screen starts, with its name, instead of starting an empty book that
+// would later be written through the link or into the planted file.
+TEST_F(BookFile, ReadabilityCheckRefusesPlantedCaseVariants) {
+  write_text(dir.at("victim.qad"), "the victim's book");
+  for (const std::string& name : plant_case_variants(dir, dir.at("victim.qad"))) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(book_check_readable(dir.at(name).c_str()), SYSBOOK_UNREADABLE);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(dir.at(name)), std::string::npos) << message;
+    EXPECT_NE(message.find("refused"), std::string::npos) << message;
+  }
+  EXPECT_EQ(read_text(dir.at("victim.qad")), "the victim's book");
 }
 
 // A pipe would block the check on opening, a device would feed it forever:

@@ -1,7 +1,6 @@
 // File names as DOS gives them: both separators, names in any case, volume
 // prefixes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "tests/support/planted_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -215,25 +215,12 @@ TEST_F(DosFiles, NationalLettersAndThePreferenceOrder) {
 // file, or an empty file open to all. Neither is taken, nor is a new file
 // made beside it: the name is refused, and the refusal names what was found.
 TEST_F(DosFiles, PlantedCaseVariantsAreRefused) {
-  const auto shared = dir.path() / "shared";
-  std::filesystem::create_directory(shared);
-  std::filesystem::permissions(shared, std::filesystem::perms::all);
   write_text(dir.at("victim.txt"), "precious");
-  std::filesystem::create_symlink(dir.at("victim.txt"), shared / "BOOK.QAD");
+  std::vector<std::string> planted = plant_case_variants(dir, dir.at("victim.txt"));
+  const auto shared = dir.path() / "shared";
   std::filesystem::create_directory(shared / "real");
   std::filesystem::create_symlink(shared / "real", shared / "LINKDIR");
-  std::vector<std::string> planted = {"shared/book.qad", "shared/linkdir/x.qad"};
-  if (geteuid() == 0) {
-    write_text(dir.at("shared/OPEN.QAD"), "");
-    ASSERT_EQ(chown(dir.at("shared/OPEN.QAD").c_str(), 65534, 65534), 0);
-    std::filesystem::permissions(dir.at("shared/OPEN.QAD"), std::filesystem::perms::all &
-                                                                ~std::filesystem::perms::owner_exec &
-                                                                ~std::filesystem::perms::group_exec &
-                                                                ~std::filesystem::perms::others_exec);
-    planted.push_back("shared/open.qad");
-  } else {
-    std::printf("[ note ] the planted file of another user needs root to make; only links tested\n");
-  }
+  planted.push_back("shared/linkdir/x.qad");
   for (const std::string& name : planted) {
     SCOPED_TRACE(name);
     const std::string dos = root + name;
