@@ -25,11 +25,11 @@ char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 
 // How closely a directory entry matches a component the program gave (both
 // in code page 437): the lower, the better.
-enum Closeness { SAME_SPELLING, ASCII_CASE, NATIONAL_CASE, NO_MATCH };
+enum Closeness { SAME_TEXT, ASCII_CASE, NATIONAL_CASE, NO_MATCH };
 
 Closeness closeness(const std::string& entry, const std::string& wanted) {
   if (entry.size() != wanted.size()) return NO_MATCH;
-  if (entry == wanted) return SAME_SPELLING;
+  if (entry == wanted) return SAME_TEXT;
   Closeness result = ASCII_CASE;
   for (std::size_t i = 0; i < entry.size(); ++i) {
     const char a = entry[i], b = wanted[i];
@@ -96,8 +96,9 @@ bool others_can_write(const struct stat& dir) {
   return (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (dir.st_uid != geteuid() && dir.st_uid != 0);
 }
 
-// A name found only in another case is taken when it is a regular file or a
-// directory, and not one that another user could have planted; otherwise the
+// A name found only in another spelling (case, encoding, substitutes) is
+// taken when it is a regular file or a directory, and not one that another
+// user could have planted; otherwise the
 // name is refused, so that nothing is written through a planted link or into
 // a planted file, and no new file appears beside it either.
 bool case_variant_safe(const std::string& directory, const std::string& path, const std::string& component) {
@@ -114,7 +115,7 @@ bool case_variant_safe(const std::string& directory, const std::string& path, co
   }
   if (!why) return true;
   refusal = shown(host_name_from_dos(component)) + " is refused: " + shown(path) +
-            " differs from it only in case and " + why;
+            ", which it names in another case or spelling, " + why;
   return false;
 }
 
@@ -199,16 +200,14 @@ bool resolve(const char* dos_name, std::string& host, bool* volume_root) {
       path = candidate;  // the exact name wins
       continue;
     }
+    // Another spelling: a name as a listing showed it (with substitutes),
+    // or the same text in another case or another encoding.
     std::string variant;
     Closeness how;
-    if (host_name_recall(path, component, variant)) {
-      append_component(path, variant);  // a name as the listing showed it
-    } else if (find_case_variant(path, component, variant, how)) {
+    if (host_name_recall(path, component, variant) || find_case_variant(path, component, variant, how)) {
       std::string found = path;
       append_component(found, variant);
-      // The same code page 437 text is the name as spelled (a host name
-      // that is not UTF-8, or one listed with substitutes).
-      if (how != SAME_SPELLING && !case_variant_safe(path, found, component)) {
+      if (!case_variant_safe(path, found, component)) {
         errno = EPERM;
         return false;
       }

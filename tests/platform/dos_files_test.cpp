@@ -221,6 +221,10 @@ TEST_F(DosFiles, PlantedCaseVariantsAreRefused) {
   std::filesystem::create_directory(shared / "real");
   std::filesystem::create_symlink(shared / "real", shared / "LINKDIR");
   planted.push_back("shared/linkdir/x.qad");
+  // A link whose host name is not UTF-8 (Latin-1 "café") is found by its
+  // code page 437 text, and refused all the same.
+  std::filesystem::create_symlink(dir.at("victim.txt"), shared / "caf\xE9");
+  planted.push_back("shared/CAF\xE9");
   for (const std::string& name : planted) {
     SCOPED_TRACE(name);
     const std::string dos = root + name;
@@ -233,8 +237,9 @@ TEST_F(DosFiles, PlantedCaseVariantsAreRefused) {
     EXPECT_FALSE(host_replace_open(dos.c_str(), &replace));
   }
   EXPECT_EQ(read_text(dir.at("victim.txt")), "precious");
-  EXPECT_EQ(directory_names(shared), geteuid() == 0 ? (Names{"BOOK.QAD", "LINKDIR", "OPEN.QAD", "real"})
-                                                    : (Names{"BOOK.QAD", "LINKDIR", "real"}));
+  EXPECT_EQ(directory_names(shared), geteuid() == 0
+                                         ? (Names{"BOOK.QAD", "LINKDIR", "OPEN.QAD", "caf\xE9", "real"})
+                                         : (Names{"BOOK.QAD", "LINKDIR", "caf\xE9", "real"}));
   // The exact names are the user's own choice, and a lookup that refuses
   // nothing leaves no refusal behind.
   EXPECT_EQ(resolved(root + "shared/BOOK.QAD"), root + "shared/BOOK.QAD");
