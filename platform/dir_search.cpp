@@ -128,12 +128,7 @@ bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* dat
   }
   closedir(dir);
   std::sort(search->found.begin(), search->found.end(),
-            [](const Found& a, const Found& b) {
-              return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                                  [](char x, char y) {
-                                                    return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
-                                                  });
-            });
+            [](const Found& a, const Found& b) { return host_name_before(a.name, b.name); });
 
   // A subdirectory lists "." and ".." first, as DOS does; a root has none,
   // nor has a volume's root, above which no name leads.

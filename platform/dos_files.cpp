@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +37,6 @@ Closeness closeness(const std::string& entry, const std::string& wanted) {
     result = NATIONAL_CASE;
   }
   return result;
-}
-
-// Code page 437 order: by unsigned bytes.
-bool before(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
-  });
 }
 
 void append_component(std::string& path, const std::string& component) {
@@ -81,7 +73,9 @@ bool find_case_variant(const std::string& directory, const std::string& componen
     const std::string dos = host_name_to_dos(name);
     const Closeness c = closeness(dos, component);
     if (c == NO_MATCH || c > how) continue;
-    if (c == how && !before(dos, found_dos) && !(dos == found_dos && before(name, found))) continue;
+    if (c == how && !host_name_before(dos, found_dos) && !(dos == found_dos && host_name_before(name, found))) {
+      continue;
+    }
     how = c;
     found = name;
     found_dos = dos;

@@ -1,6 +1,7 @@
 // File names between the program's code page 437 and the host's UTF-8.
 #include "platform/host_names.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 
@@ -108,6 +109,12 @@ std::string host_name_to_dos(std::string_view host, bool* substituted) {
     }
   }
   return dos;
+}
+
+bool host_name_before(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
+  });
 }
 
 void host_name_remember(const std::string& directory, const std::string& dos, const std::string& host) {

@@ -18,6 +18,9 @@ std::string host_name_from_dos(std::string_view dos);
 constexpr char HOST_NAME_SUBSTITUTE = '_';
 std::string host_name_to_dos(std::string_view host, bool* substituted = nullptr);
 
+// Code page 437 order: byte by byte, as unsigned values.
+bool host_name_before(const std::string& a, const std::string& b);
+
 // A name that a directory listing showed with substitutes, remembered so
 // that the program's text of it opens that very file: `directory` is the
 // host directory, `dos` the listed name.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -183,11 +184,7 @@ TEST(DirSearchNames, HostNamesAsCodePage437) {
   for (const Listed& n : names) write_text(dir.at(n.host), n.host);
   Names shown;
   for (const Listed& n : names) shown.push_back(n.shown);
-  std::sort(shown.begin(), shown.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
-    });
-  });
+  std::sort(shown.begin(), shown.end(), host_name_before);
   EXPECT_EQ(find_all(dir.path().string() + "/*.*", 0), shown);
   for (const Listed& n : names) {
     for (bool upper : {false, true}) {
