@@ -274,17 +274,25 @@ TEST_F(DosFiles, NamesStayInsideTheirVolume) {
 // A host name with a colon whose prefix is no volume is that file when it
 // exists; a drive letter that is not mapped stays a missing drive.
 TEST_F(DosFiles, AColonNameThatIsNoVolume) {
-  const auto before = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
   unsetenv("NETWARE_VOLUME_OLD");
   unsetenv("NETWARE_VOLUME_Q");
   write_text(dir.at("old:2020.adr"), "old");
   write_text(dir.at("Q:x"), "drive");
-  EXPECT_EQ(resolved("old:2020.adr"), "old:2020.adr");
-  EXPECT_EQ(resolved("old:2021.adr"), "<unmapped>");
-  EXPECT_EQ(resolved("Q:x"), "<unmapped>");
-  std::FILE* file = host_fopen("old:2020.adr", "rb");
-  std::filesystem::current_path(before);
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
+  const NameCase cases[] = {
+      {"old:2020.adr", "old:2020.adr"},
+      {"old:2021.adr", nullptr},  // no such file: a volume that is not there
+      {"Q:x", nullptr},           // a drive letter stays a drive
+      {"mail\\..\\old:2020.adr", "Mail/../old:2020.adr"},
+  };
+  for (const NameCase& c : cases) {
+    // Relative names, so that the prefix is the name's first component.
+    const std::string relative = c.dos;
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string got = resolved(relative);
+    const bool opens = host_is_regular_file(relative.c_str());
+    std::filesystem::current_path(here);
+    EXPECT_EQ(got, c.host ? c.host : "<unmapped>") << c.dos;
+    EXPECT_EQ(opens, c.host != nullptr) << c.dos;
+  }
 }
