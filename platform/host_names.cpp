@@ -95,7 +95,10 @@ std::string host_name_to_dos(std::string_view host, bool* substituted) {
   dos.reserve(host.size());
   for (std::size_t i = 0; i < host.size();) {
     const long code_point = decode_utf8(host, i);
-    if (code_point < 0) return std::string(host);  // not UTF-8: its bytes are the name
+    if (code_point < 0) {  // not UTF-8: its bytes are the name
+      if (substituted) *substituted = false;
+      return std::string(host);
+    }
     if (code_point < 0x80) {
       dos += static_cast<char>(code_point);
       continue;

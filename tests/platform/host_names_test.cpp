@@ -42,6 +42,7 @@ TEST(HostNames, NamesTheCodePageCannotHold) {
       {"\xC0\xAF", "\xC0\xAF", false},              // an overlong "/"
       {"\xED\xA0\x80", "\xED\xA0\x80", false},      // a surrogate
       {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xC5\x91\xE2\x96", "\xC5\x91\xE2\x96", false},  // a lacking character, then cut short
       // UTF-8 with characters the code page lacks: substitutes.
       {"_.qly", "\xC5\x91.qly", true},              // ő
       {"x_y", "x\xF0\x9F\x99\x82y", true},          // an emoji
