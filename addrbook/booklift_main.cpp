@@ -1,6 +1,7 @@
 // booklift: converts an address book of the older layout into the current
 // one, from the command line. No screen handling: at most the usage text, on
-// standard output, and the outcome as the exit status.
+// standard output, a refused file name on standard error, and the outcome
+// as the exit status.
 #include <cstdio>
 
 #include "addrbook/book_convert.h"
