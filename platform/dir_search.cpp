@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,6 +67,37 @@ void fill(HostFindData* data, const Found& found) {
   data->name[length] = '\0';
 }
 
+struct Listed {
+  std::string host;  // the name on disk
+  std::string name;  // as the program sees it
+  bool substituted;
+};
+
+// The code page 437 names of a directory's entries. A name shown with
+// substitutes must open its own file again, so it may not read like another
+// entry's name: a second one gets a tail, "~2" before the extension, as DOS
+// gives long names short ones.
+std::vector<Listed> listed_names(const std::vector<std::string>& host_names) {
+  std::vector<Listed> listed;
+  std::set<std::string> taken;
+  for (const std::string& host : host_names) {
+    bool substituted = false;
+    std::string name = host_name_to_dos(host, &substituted);
+    if (!substituted) taken.insert(host_name_folded(name));
+    listed.push_back({host, std::move(name), substituted});
+  }
+  for (Listed& entry : listed) {
+    if (!entry.substituted) continue;
+    const std::size_t dot = entry.name.rfind('.');
+    const std::string stem = entry.name.substr(0, dot), extension = dot == std::string::npos ? "" : entry.name.substr(dot);
+    std::string name = entry.name;
+    for (int n = 2; taken.count(host_name_folded(name)); ++n) name = stem + "~" + std::to_string(n) + extension;
+    taken.insert(host_name_folded(name));
+    entry.name = name;
+  }
+  return listed;
+}
+
 bool is_filesystem_root(const std::string& directory) {
   struct stat here, root;
   return stat(directory.c_str(), &here) == 0 && stat("/", &root) == 0 && here.st_dev == root.st_dev &&
@@ -107,26 +139,28 @@ bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* dat
 
   DIR* dir = opendir(directory.c_str());
   if (!dir) return false;
+  std::vector<std::string> host_names;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') host_names.emplace_back(entry->d_name);  // hidden; "." and ".." come below
+  }
+  closedir(dir);
+  std::sort(host_names.begin(), host_names.end());
+
   auto* search = new Search;
   std::string base = directory;
   if (!base.empty() && base.back() != '/') base += '/';
-  while (const dirent* entry = readdir(dir)) {
-    const std::string host_name = entry->d_name;
-    if (host_name[0] == '.') continue;  // hidden; "." and ".." are added below
-    bool substituted = false;
-    const std::string name = host_name_to_dos(host_name, &substituted);
-    if (!host_dos_name_matches(name_pattern.c_str(), name.c_str())) continue;
+  for (const Listed& listed : listed_names(host_names)) {
+    if (!host_dos_name_matches(name_pattern.c_str(), listed.name.c_str())) continue;
     struct stat st;
-    if (stat((base + host_name).c_str(), &st) != 0) continue;  // a dangling link finds nothing
-    if (substituted) host_name_remember(directory, name, host_name);
+    if (stat((base + listed.host).c_str(), &st) != 0) continue;  // a dangling link finds nothing
+    if (listed.substituted) host_name_remember(directory, listed.name, listed.host);
     if (S_ISDIR(st.st_mode)) {
-      if (want_directories) search->found.push_back({name, HOST_ATTR_DIRECTORY, 0});
+      if (want_directories) search->found.push_back({listed.name, HOST_ATTR_DIRECTORY, 0});
     } else if (S_ISREG(st.st_mode)) {
       const uint32_t size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-      search->found.push_back({name, 0, size});
+      search->found.push_back({listed.name, 0, size});
     }
   }
-  closedir(dir);
   std::sort(search->found.begin(), search->found.end(),
             [](const Found& a, const Found& b) { return host_name_before(a.name, b.name); });
 

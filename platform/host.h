@@ -173,9 +173,10 @@ void host_replace_abort(HostReplace* replace);
 // directories and ordinary files; names beginning with a dot are hidden,
 // except "." and ".." (which a filesystem root and a volume's root lack).
 // Names are given as code page 437: a UTF-8 host name as its characters, a
-// character the code page lacks as '_', a name that is not UTF-8 byte for
-// byte; each opens again by the name given (the search remembers the host
-// name of one listed with substitutes).
+// character the code page lacks as '_' (a name that would then read like
+// another gets "~2", "~3", ... before its extension), a name that is not
+// UTF-8 byte for byte; each opens again by the name given (the search
+// remembers the host name of one listed with substitutes).
 constexpr uint8_t HOST_ATTR_DIRECTORY = 0x10;
 struct HostFindData {
   uint8_t attributes = 0;     // HOST_ATTR_DIRECTORY for a directory

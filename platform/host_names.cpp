@@ -51,12 +51,6 @@ long decode_utf8(std::string_view text, std::size_t& i) {
   return static_cast<long>(value);
 }
 
-std::string folded(const std::string& dos) {
-  std::string out = dos;
-  for (char& c : out) c = static_cast<char>(host_upcase(static_cast<uint8_t>(c)));
-  return out;
-}
-
 // Listed names with substitutes, by directory and upper-cased name. Bounded:
 // a program lists a few directories, never thousands.
 std::map<std::string, std::string>& remembered() {
@@ -69,7 +63,7 @@ constexpr std::size_t kRememberedMax = 4096;
 std::string key_of(const std::string& directory, const std::string& dos) {
   std::string key = directory.empty() ? std::string(".") : directory;
   while (key.size() > 1 && key.back() == '/') key.pop_back();
-  return key + '\0' + folded(dos);
+  return key + '\0' + host_name_folded(dos);
 }
 
 }  // namespace
@@ -114,6 +108,12 @@ std::string host_name_to_dos(std::string_view host, bool* substituted) {
   return dos;
 }
 
+std::string host_name_folded(const std::string& dos) {
+  std::string out = dos;
+  for (char& c : out) c = static_cast<char>(host_upcase(static_cast<uint8_t>(c)));
+  return out;
+}
+
 bool host_name_before(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
@@ -123,7 +123,7 @@ bool host_name_before(const std::string& a, const std::string& b) {
 void host_name_remember(const std::string& directory, const std::string& dos, const std::string& host) {
   auto& names = remembered();
   if (names.size() >= kRememberedMax) names.clear();
-  names.emplace(key_of(directory, dos), host);  // the first listed keeps its name
+  names[key_of(directory, dos)] = host;
 }
 
 bool host_name_recall(const std::string& directory, const std::string& dos, std::string& host) {

@@ -21,9 +21,12 @@ std::string host_name_to_dos(std::string_view host, bool* substituted = nullptr)
 // Code page 437 order: byte by byte, as unsigned values.
 bool host_name_before(const std::string& a, const std::string& b);
 
+// A name as the case-insensitive match sees it (host_upcase on every byte).
+std::string host_name_folded(const std::string& dos);
+
 // A name that a directory listing showed with substitutes, remembered so
 // that the program's text of it opens that very file: `directory` is the
-// host directory, `dos` the listed name.
+// host directory, `dos` the listed name. The latest listing's record holds.
 void host_name_remember(const std::string& directory, const std::string& dos, const std::string& host);
 // The host name remembered for `dos` (compared ignoring case) in `directory`.
 bool host_name_recall(const std::string& directory, const std::string& dos, std::string& host);

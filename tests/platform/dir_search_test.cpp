@@ -203,6 +203,36 @@ TEST(DirSearchNames, HostNamesAsCodePage437) {
   }
 }
 
+// Names that read alike once their lacking characters are substituted, or
+// like a real name, are listed apart, and each opens its own file.
+TEST(DirSearchNames, SubstitutedNamesAreListedApart) {
+  TempDir dir;
+  const struct {
+    const char* host;
+    const char* shown;
+  } names[] = {
+      {"\xC5\x91", "_"},            // no extension, and no other name like it
+      {"_.qly", "_.qly"},
+      {"\xC5\x8F.qly", "_~2.qly"},  // ŏ
+      {"\xC5\x91.qly", "_~3.qly"},  // ő
+  };
+  Names shown;
+  for (const auto& n : names) {
+    write_text(dir.at(n.host), n.host);
+    shown.push_back(n.shown);
+  }
+  EXPECT_EQ(find_all(dir.path().string() + "/*.*", 0), shown);
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.shown);
+    std::FILE* file = host_fopen((dir.path().string() + "\\" + n.shown).c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char got[16] = {};
+    EXPECT_EQ(std::fread(got, 1, sizeof got - 1, file), std::strlen(n.host));
+    std::fclose(file);
+    EXPECT_STREQ(got, n.host);
+  }
+}
+
 // The root of the file system has no "." or "..".
 TEST(DirSearchRoot, RootHasNoDotEntries) {
   const Names found = find_all("/*.*");

@@ -58,10 +58,10 @@ TEST(HostNames, NamesTheCodePageCannotHold) {
 }
 
 TEST(HostNames, RememberedListingNames) {
-  host_name_remember("/srv/books/", "_.qly", "\xC5\x91.qly");
-  host_name_remember("/srv/books", "_.QLY", "\xC5\x8D.qly");  // a second one: the first keeps the name
+  host_name_remember("/srv/books/", "_.qly", "\xC5\x8D.qly");
+  host_name_remember("/srv/books", "_.QLY", "\xC5\x91.qly");  // a later listing's record holds
   std::string host;
-  EXPECT_TRUE(host_name_recall("/srv/books", "_.QLY", host));
+  EXPECT_TRUE(host_name_recall("/srv/books", "_.qly", host));
   EXPECT_EQ(host, "\xC5\x91.qly");
   EXPECT_FALSE(host_name_recall("/srv/other", "_.qly", host));
   EXPECT_FALSE(host_name_recall("/srv/books", "x.qly", host));
