@@ -29,7 +29,7 @@ struct Search {
 };
 
 // Names are code page 437 here: the national letters have cases too.
-uint8_t upper(char c) { return host_upcase(static_cast<uint8_t>(c)); }
+uint8_t upper(char c) { return host_char_upcase(static_cast<uint8_t>(c)); }
 
 // Splits a name at its last dot into name and extension; "." and ".." are
 // names without an extension, as DOS stores them.

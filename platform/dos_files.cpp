@@ -33,7 +33,7 @@ Closeness closeness(const std::string& entry, const std::string& wanted) {
   for (std::size_t i = 0; i < entry.size(); ++i) {
     const char a = entry[i], b = wanted[i];
     if (ascii_upper(a) == ascii_upper(b)) continue;
-    if (host_upcase(static_cast<uint8_t>(a)) != host_upcase(static_cast<uint8_t>(b))) return NO_MATCH;
+    if (host_char_upcase(static_cast<uint8_t>(a)) != host_char_upcase(static_cast<uint8_t>(b))) return NO_MATCH;
     result = NATIONAL_CASE;
   }
   return result;

@@ -112,7 +112,7 @@ void host_stop_request_reset();
 // code page 437: see host_find_first). A component that does not exist under
 // its exact spelling matches a directory entry of the same text in another
 // case: one that differs only in ASCII case first, then in the case of the
-// national letters (host_upcase), the first in code page 437 order among
+// national letters (host_char_upcase), the first in code page 437 order among
 // equals. Such a variant is taken only when it is a regular file or a
 // directory that no other user could have planted (not a symbolic link, not a
 // file of another user in a directory others can write); otherwise the name
@@ -197,16 +197,16 @@ void host_find_close(HostFindData* data);
 // (after the last dot) are matched apart; "?" takes one character, or none at
 // the end of the part; "*" takes the rest of the part (pattern characters after
 // it in that part are ignored, as DOS ignores them); letters match regardless
-// of case (the national letters folded by host_upcase). "." and ".." have no extension.
+// of case (the national letters folded by host_char_upcase). "." and ".." have no extension.
 bool host_dos_name_matches(const char* pattern, const char* name);
 
-// ---- Code page 437 case ---------------------------------------------------
-// The national case table: national_lower[i] has the capital national_upper[i]
-// (25 letters, then a NUL). Keys, texts and file names fold through it.
+// ---- Letter case in code page 437 -----------------------------------------
+// The national case table: the byte at position i of national_lower folds to
+// the byte at position i of national_upper (25 letters, then a NUL).
 extern const unsigned char national_lower[26];
 extern const unsigned char national_upper[26];
-// The capital of a byte: a to z and the national letters; others unchanged.
-uint8_t host_upcase(uint8_t byte);
+// a to z and the national letters to upper case; every other byte unchanged.
+uint8_t host_char_upcase(uint8_t c);
 
 // ---- NetWare workstation shell (int 0x21, 0xDC and 0xE3) -----------------
 // Function 0xDC: the connection number, 0 when no shell is loaded.

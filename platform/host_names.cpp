@@ -110,7 +110,7 @@ std::string host_name_to_dos(std::string_view host, bool* substituted) {
 
 std::string host_name_folded(const std::string& dos) {
   std::string out = dos;
-  for (char& c : out) c = static_cast<char>(host_upcase(static_cast<uint8_t>(c)));
+  for (char& c : out) c = static_cast<char>(host_char_upcase(static_cast<uint8_t>(c)));
   return out;
 }
 

@@ -21,7 +21,7 @@ std::string host_name_to_dos(std::string_view host, bool* substituted = nullptr)
 // Code page 437 order: byte by byte, as unsigned values.
 bool host_name_before(const std::string& a, const std::string& b);
 
-// A name as the case-insensitive match sees it (host_upcase on every byte).
+// A name as the case-insensitive match sees it (host_char_upcase on every byte).
 std::string host_name_folded(const std::string& dos);
 
 // A name that a directory listing showed with substitutes, remembered so

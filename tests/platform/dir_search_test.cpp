@@ -190,7 +190,7 @@ TEST(DirSearchNames, HostNamesAsCodePage437) {
     for (bool upper : {false, true}) {
       std::string text = n.shown;
       if (upper) {
-        for (char& c : text) c = static_cast<char>(host_upcase(static_cast<uint8_t>(c)));
+        for (char& c : text) c = static_cast<char>(host_char_upcase(static_cast<uint8_t>(c)));
       }
       SCOPED_TRACE(text);
       std::FILE* file = host_fopen((dir.path().string() + "/" + text).c_str(), "rb");

@@ -1,11 +1,11 @@
-// Upper case for keys and texts, with the accented letters of code page 437
-// (the table lives in the host layer, which folds file names the same way).
+// Upper case for keys and texts, with the accented letters of code page 437.
 #include "platform/host.h"
 #include "ui/input/keyboard.h"
 
 int key_upcase(int key) {
-  if (key < 0 || key >= 256) return key;  // keys without a character byte
-  return host_upcase(static_cast<uint8_t>(key));
+  // Extended keys (256 and above) have no case.
+  if (key < 0 || key > 0xFF) return key;
+  return host_char_upcase(static_cast<uint8_t>(key));
 }
 
 char* text_upcase(char* text) {

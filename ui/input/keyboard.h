@@ -57,6 +57,8 @@ KeyCode key_read();
 void calibrate_delay();
 void speaker_tone(uint16_t cycles, uint16_t half_period);
 void beep();
+// Folds through the national case table (national_lower, national_upper in
+// platform/host.h), which the address book search shares.
 int key_upcase(int key);
 char* text_upcase(char* text);
 int key_yes_no();
