@@ -167,33 +167,32 @@ TEST_F(DirSearch, AVolumeRootHasNoDotEntries) {
   unsetenv("NETWARE_VOLUME_SYS");
 }
 
-// Names reach the program as code page 437 and open again by that text: a
-// UTF-8 name as its characters, a name that is not UTF-8 byte for byte, one
-// with characters the code page lacks with substitutes.
-TEST(DirSearchNames, HostNamesAsCodePage437) {
+namespace {
+
+// A host name and the name a listing shows for it.
+struct Listed {
+  const char* host;
+  const char* shown;
+};
+
+// Writes each host name holding itself, checks that the directory lists the
+// shown names (in code page 437 order), and that each shown name, and its
+// upper case, opens its own file.
+void expect_listed_and_opened(const std::vector<Listed>& names) {
   TempDir dir;
-  struct Listed {
-    const char* host;
-    const char* shown;
-  } names[] = {
-      {"k\xC3\xA4se.qly", "k\x84se.qly"},   // käse.qly
-      {"caf\xE9.txt", "caf\xE9.txt"},        // Latin-1: not UTF-8
-      {"\xC5\x91.qly", "_.qly"},             // ő has no glyph
-      {"\xE2\x96\x91x.txt", "\xB0x.txt"},    // ░, the shade glyph
-  };
-  for (const Listed& n : names) write_text(dir.at(n.host), n.host);
   Names shown;
-  for (const Listed& n : names) shown.push_back(n.shown);
+  for (const Listed& n : names) {
+    write_text(dir.at(n.host), n.host);
+    shown.push_back(n.shown);
+  }
   std::sort(shown.begin(), shown.end(), host_name_before);
   EXPECT_EQ(find_all(dir.path().string() + "/*.*", 0), shown);
   for (const Listed& n : names) {
     for (bool upper : {false, true}) {
       std::string text = n.shown;
-      if (upper) {
-        for (char& c : text) c = static_cast<char>(host_char_upcase(static_cast<uint8_t>(c)));
-      }
+      if (upper) text = host_name_folded(text);
       SCOPED_TRACE(text);
-      std::FILE* file = host_fopen((dir.path().string() + "/" + text).c_str(), "rb");
+      std::FILE* file = host_fopen((dir.path().string() + "\\" + text).c_str(), "rb");
       ASSERT_NE(file, nullptr);
       char got[32] = {};
       EXPECT_EQ(std::fread(got, 1, sizeof got - 1, file), std::strlen(n.host));
@@ -203,34 +202,29 @@ TEST(DirSearchNames, HostNamesAsCodePage437) {
   }
 }
 
+}  // namespace
+
+// Names reach the program as code page 437 and open again by that text: a
+// UTF-8 name as its characters, a name that is not UTF-8 byte for byte, one
+// with characters the code page lacks with substitutes.
+TEST(DirSearchNames, HostNamesAsCodePage437) {
+  expect_listed_and_opened({
+      {"k\xC3\xA4se.qly", "k\x84se.qly"},  // käse.qly
+      {"caf\xE9.txt", "caf\xE9.txt"},       // Latin-1: not UTF-8
+      {"\xC5\x91.qly", "_.qly"},            // ő has no glyph
+      {"\xE2\x96\x91x.txt", "\xB0x.txt"},   // ░, the shade glyph
+  });
+}
+
 // Names that read alike once their lacking characters are substituted, or
 // like a real name, are listed apart, and each opens its own file.
 TEST(DirSearchNames, SubstitutedNamesAreListedApart) {
-  TempDir dir;
-  const struct {
-    const char* host;
-    const char* shown;
-  } names[] = {
+  expect_listed_and_opened({
       {"\xC5\x91", "_"},            // no extension, and no other name like it
       {"_.qly", "_.qly"},
       {"\xC5\x8F.qly", "_~2.qly"},  // ŏ
       {"\xC5\x91.qly", "_~3.qly"},  // ő
-  };
-  Names shown;
-  for (const auto& n : names) {
-    write_text(dir.at(n.host), n.host);
-    shown.push_back(n.shown);
-  }
-  EXPECT_EQ(find_all(dir.path().string() + "/*.*", 0), shown);
-  for (const auto& n : names) {
-    SCOPED_TRACE(n.shown);
-    std::FILE* file = host_fopen((dir.path().string() + "\\" + n.shown).c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    char got[16] = {};
-    EXPECT_EQ(std::fread(got, 1, sizeof got - 1, file), std::strlen(n.host));
-    std::fclose(file);
-    EXPECT_STREQ(got, n.host);
-  }
+  });
 }
 
 // The root of the file system has no "." or "..".
