@@ -4,12 +4,7 @@
 # field finds it as KÄSE.QLY, and reading it adds its binding.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
-e2e_init "$1"
-
-e2e_programs chordix
-work="$E2E_DIR/work"
-mkdir -p "$work"
-cd "$work" || e2e_fail "cannot enter $work"
+e2e_session "$1" chordix
 
 # A header of zeros and one binding: Ctrl-E for "Up one line" (0x4820).
 {
@@ -45,12 +40,7 @@ e2e_send_key Up
 e2e_wait_for "Up one line" 4
 e2e_row 4 | grep -qF "<^E>" || e2e_fail "row 4 does not show the binding read from käse.qly"
 
-e2e_send_key Escape
-e2e_wait_for "Please confirm cancel/quit"
-e2e_send_text Y
-status=$(e2e_wait_exit)
-[ "$status" = 0 ] || e2e_fail "chordix exited with status $status"
-e2e_stty_unchanged
+e2e_chordix_quit
 # Reading created nothing: no second file in another spelling.
 [ "$(ls -A "$work" | sort | tr '\n' ' ')" = "käse.qly other.txt " ] || e2e_fail "files now: $(ls -A "$work")"
 echo "PASS: chordix read käse.qly through the file chooser"
