@@ -3,6 +3,7 @@
 // standard output, a refused file name on standard error, and the outcome
 // as the exit status.
 #include <cstdio>
+#include <string>
 
 #include "addrbook/book_convert.h"
 #include "platform/host.h"
@@ -39,9 +40,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return STATUS_USAGE;
   }
-  const char* old_name = argc >= 3 ? argv[1] : "KORVEL.ADR";
-  const char* new_name = argc >= 3 ? argv[2] : "KORVEL.QAD";
-  const BookConvertResult result = book_convert_file(old_name, new_name);
+  // The names as the host spells them, to the program's code page 437.
+  const std::string old_name = host_name_from_host(argc >= 3 ? argv[1] : "KORVEL.ADR");
+  const std::string new_name = host_name_from_host(argc >= 3 ? argv[2] : "KORVEL.QAD");
+  const BookConvertResult result = book_convert_file(old_name.c_str(), new_name.c_str());
   // A name refused by the host (a planted case variant) is said, not only counted.
   if (result != CONVERT_DONE) {
     if (const char* why = host_name_refusal()) std::fprintf(stderr, "booklift: %s\n", why);

@@ -230,6 +230,10 @@ bool host_resolve_name(const char* dos_name, std::string& host, bool* volume_roo
   return dos_name && resolve(dos_name, host, volume_root);
 }
 
+std::string host_name_from_host(const char* host_name) {
+  return host_name ? host_name_to_dos(host_name) : std::string();
+}
+
 const char* host_name_refusal() { return refusal.empty() ? nullptr : refusal.c_str(); }
 
 const char* host_volume_directory(const char* name) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // ---- Video memory --------------------------------------------------------
 // Each adapter has a 32 KB region, two bytes a cell (character, attribute).
@@ -125,6 +126,10 @@ void host_stop_request_reset();
 // a host file of that exact name exists ("old:2020.adr"). Returns false when
 // the name cannot be mapped.
 bool host_resolve_path(const char* dos_name, char* out, std::size_t out_size);
+// A file name the host gave the program (a command-line argument, in the
+// host's spelling) as the program's code page 437 text, which every service
+// here takes.
+std::string host_name_from_host(const char* host_name);
 // Why the latest name lookup refused a name that exists in another case or
 // leads out of its volume, naming it; null when it refused none.
 const char* host_name_refusal();

@@ -309,6 +309,16 @@ TEST(BookliftWriteFailures, PlantedCaseVariantIsRefused) {
   EXPECT_TRUE(std::filesystem::is_regular_file(work.path() / "shared" / "new.qad"));
 }
 
+// Names on the command line are the host's (UTF-8): the old book is found by
+// its name and the new one is created under the name as typed.
+TEST(BookliftConversion, NamesInUtf8) {
+  TempDir work;
+  write_bytes(work.at("\xC3\xA4lt.adr"), legacy_book(3));  // ält.adr
+  EXPECT_EQ(run_booklift(work, {"\xC3\xA4lt.adr", "n\xC3\xA4me.qad"}).status, 0);
+  EXPECT_EQ(directory_names(work.path()), (Names{"n\xC3\xA4me.qad", "\xC3\xA4lt.adr"}));
+  EXPECT_EQ(read_bytes(work.at("n\xC3\xA4me.qad")), converted_book(3));
+}
+
 // A device is written directly, and its failure still counts.
 TEST(BookliftWriteFailures, FullDevice) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
