@@ -43,7 +43,12 @@ int main(int argc, char** argv) {
   // The names as the host spells them, to the program's code page 437.
   const std::string old_name = host_name_from_host(argc >= 3 ? argv[1] : "KORVEL.ADR");
   const std::string new_name = host_name_from_host(argc >= 3 ? argv[2] : "KORVEL.QAD");
+  // No temporary file outlives a signal; a request to stop (SIGHUP, SIGINT,
+  // SIGTERM) gives the conversion up, or lets its commit finish, and ends
+  // with 128 + the signal.
+  host_install_exit_cleanup();
   const BookConvertResult result = book_convert_file(old_name.c_str(), new_name.c_str());
+  if (const int signal_number = host_stop_pending()) return 128 + signal_number;
   // A name refused by the host (a planted case variant) is said, not only counted.
   if (result != CONVERT_DONE) {
     if (const char* why = host_name_refusal()) std::fprintf(stderr, "booklift: %s\n", why);

@@ -234,7 +234,7 @@ TEST_F(DosFiles, PlantedCaseVariantsAreRefused) {
     EXPECT_EQ(host_fopen(dos.c_str(), "wb"), nullptr);
     EXPECT_FALSE(host_exists(dos.c_str()));
     HostReplace replace;
-    EXPECT_FALSE(host_replace_open(dos.c_str(), &replace));
+    EXPECT_FALSE(replace.open(dos.c_str()));
   }
   EXPECT_EQ(read_text(dir.at("victim.txt")), "precious");
   EXPECT_EQ(directory_names(shared), geteuid() == 0
