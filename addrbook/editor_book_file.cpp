@@ -68,7 +68,8 @@ struct OpenedBook {
 OpenedBook opened_book;
 
 void report_unreadable(const char* file_name, const char* reason) {
-  std::fprintf(stderr, "sysbook: cannot read the address book \"%s\": %s\n", file_name, reason);
+  std::fprintf(stderr, "sysbook: cannot read the address book \"%s\": %s\n",
+               host_name_for_message(file_name).c_str(), reason);
 }
 
 }  // namespace

@@ -47,15 +47,16 @@ void append_component(std::string& path, const std::string& component) {
 // The latest refusal, for the program's message.
 std::string refusal;
 
-// A name for a message: the host's spelling, its control bytes shown as '?'
-// (a planted name must not reach a terminal as an escape sequence).
-std::string shown(const std::string& host_name) {
-  std::string out = host_name;
-  for (char& c : out) {
+// A host name for a message, its control bytes shown as '?' (a planted name
+// must not reach a terminal as an escape sequence).
+std::string without_controls(std::string name) {
+  for (char& c : name) {
     if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  return "\"" + out + "\"";
+  return name;
 }
+
+std::string shown(const std::string& host_name) { return "\"" + without_controls(host_name) + "\""; }
 
 // The entry of `directory` that `component` names in another spelling: the
 // same code page 437 text, then one that differs only in ASCII case, then in
@@ -232,6 +233,10 @@ bool host_resolve_name(const char* dos_name, std::string& host, bool* volume_roo
 
 std::string host_name_from_host(const char* host_name) {
   return host_name ? host_name_to_dos(host_name) : std::string();
+}
+
+std::string host_name_for_message(const char* dos_name) {
+  return dos_name ? without_controls(host_name_from_dos(dos_name)) : std::string();
 }
 
 const char* host_name_refusal() { return refusal.empty() ? nullptr : refusal.c_str(); }

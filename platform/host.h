@@ -131,6 +131,9 @@ bool host_resolve_path(const char* dos_name, char* out, std::size_t out_size);
 // host's spelling) as the program's code page 437 text, which every service
 // here takes.
 std::string host_name_from_host(const char* host_name);
+// The other way, for a message on a terminal: a DOS name as the host spells
+// it, its control bytes shown as '?'.
+std::string host_name_for_message(const char* dos_name);
 // Why the latest name lookup refused a name that exists in another case or
 // leads out of its volume, naming it; null when it refused none.
 const char* host_name_refusal();

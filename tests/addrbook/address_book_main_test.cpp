@@ -58,8 +58,16 @@ TEST_F(Start, OpensTheBookGivenAndIgnoresFurtherArguments) {
 
 // The command line gives the host's spelling (UTF-8): the book is found by
 // it, not read as code page 437 bytes and missed.
-TEST_F(Start, OpensABookNamedInUtf8) {
-  std::filesystem::create_directory(dir.path() / "B\xC3\xBC\x63her");  // Bücher
+TEST_F(Start, ABookNamedInUtf8IsFoundAndNamedAsTheHostSpellsIt) {
+  // A message names it as the host does.
+  const std::string folder = dir.at("B\xC3\xBC\x63her.QAD");
+  std::filesystem::create_directory(folder);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"sysbook", folder}), SYSBOOK_UNREADABLE);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(folder), std::string::npos) << err;
+
+  std::filesystem::create_directory(dir.path() / "B\xC3\xBC\x63her");  // Bücher, with a book
   const std::string path = dir.at("B\xC3\xBC\x63her/b\xC3\xBC\x63k.qad");  // bück.qad
   write_bytes(path, book_bytes(header_bytes("B"), {{0, "ONE", "One", ""}}));
   headless_push_keys({F10, ESC});
