@@ -2,6 +2,7 @@
 // and one editing pass over the book.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "addrbook/address_book_editor.h"
 #include "platform/host.h"
@@ -28,7 +29,8 @@ int address_book_main(int argc, char** argv) {
     std::fflush(stdout);
     return SYSBOOK_USAGE;
   }
-  const char* file_name = argv[first];
+  const std::string name = host_name_from_host(argv[first]);  // the host's spelling to the program's
+  const char* file_name = name.c_str();
   // A mistyped path must not open as a new book whose save fails at the end.
   if (const int status = book_check_place(file_name)) return status;
   // Locked and noted before it is read: what is read is what the save

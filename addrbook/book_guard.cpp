@@ -68,22 +68,27 @@ void red_box(const char* first, const char* second) {
 }  // namespace
 
 int book_check_place(const char* file_name) {
+  const std::string shown = host_name_for_message(file_name);
   char host_name[4096];
   if (!host_resolve_path(file_name, host_name, sizeof host_name)) {
     const std::string volume = volume_of(file_name);
+    const char* refused = host_name_refusal();
     if (!volume.empty() && !host_volume_directory(volume.c_str())) {
-      std::fprintf(stderr, "sysbook: cannot open the address book \"%s\": the volume %s: is not mapped (NETWARE_VOLUME_%s is not set)\n",
-                   file_name, volume.c_str(), volume.c_str());
+      const std::string volume_shown = host_name_for_message(volume.c_str());
+      std::fprintf(stderr,
+                   "sysbook: cannot open the address book \"%s\": the volume %s: is not mapped "
+                   "(NETWARE_VOLUME_%s is not set)\n",
+                   shown.c_str(), volume_shown.c_str(), volume_shown.c_str());
     } else {
-      std::fprintf(stderr, "sysbook: cannot open the address book \"%s\": the name cannot be mapped to a file\n",
-                   file_name);
+      std::fprintf(stderr, "sysbook: cannot open the address book \"%s\": %s\n", shown.c_str(),
+                   refused ? refused : "the name cannot be mapped to a file");
     }
     return SYSBOOK_UNREADABLE;
   }
   const std::string directory = directory_of(file_name);
   if (!directory.empty() && !host_is_directory(directory.c_str())) {
     std::fprintf(stderr, "sysbook: cannot open the address book \"%s\": the directory \"%s\" does not exist\n",
-                 file_name, directory.c_str());
+                 shown.c_str(), host_name_for_message(directory.c_str()).c_str());
     return SYSBOOK_UNREADABLE;
   }
   return 0;
@@ -98,7 +103,7 @@ int book_take_lock(const char* file_name, bool read_only) {
       std::fprintf(stderr,
                    "sysbook: the address book \"%s\" is being edited by another user; "
                    "sysbook -r opens it read-only\n",
-                   file_name);
+                   host_name_for_message(file_name).c_str());
       return SYSBOOK_UNREADABLE;
     case HOST_LOCK_READ_ONLY:
       book_read_only = 1;
@@ -147,8 +152,8 @@ void book_saved(const char* file_name, const char* target, bool written) {
     }
     char line[4200];
     std::snprintf(line, sizeof line,
-                  "sysbook: \"%s\" was changed by another program; your version was saved as \"%s\"", file_name,
-                  target);
+                  "sysbook: \"%s\" was changed by another program; your version was saved as \"%s\"",
+                  host_name_for_message(file_name).c_str(), host_name_for_message(target).c_str());
     host_exit_notice(line);
     return;
   }

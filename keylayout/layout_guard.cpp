@@ -89,7 +89,7 @@ bool layout_write_checked(const char* dos_name, const KeyDefinitionFileHeader& h
     char line[8300];
     std::snprintf(line, sizeof line,
                   "chordix: \"%s\" was changed by another program; your definitions were written to \"%s\"",
-                  dos_name, target);
+                  host_name_for_message(dos_name).c_str(), host_name_for_message(target).c_str());
     host_exit_notice(line);
   } else {
     note(dos_name, host_file_stamp(dos_name));  // its next write compares with this one

@@ -56,7 +56,7 @@ bool host_create_numbered(const char* dos_name, char* out, std::size_t out_size)
 
   const char* home = host_getenv("HOME");
   if (!home || !*home) return false;
-  std::string in_home = home;
+  std::string in_home = host_name_from_host(home);  // the host's spelling to the program's
   if (!is_separator(in_home.back())) in_home += '/';
   in_home += name.substr(base, cut - base);
   return create_first_free(in_home, extension, out, out_size);

@@ -5,12 +5,7 @@
 # and a command word, little-endian.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
-e2e_init "$1"
-
-e2e_programs chordix
-work="$E2E_DIR/work"
-mkdir -p "$work"
-cd "$work" || e2e_fail "cannot enter $work"
+e2e_session "$1" chordix
 
 # key 1, key 2, key 3, command (hexadecimal words)
 default_configuration() {
