@@ -2,7 +2,6 @@
 // read-only opening, the check for other programs' changes before a save,
 // and leaving without saving.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "addrbook/address_book_editor.h"
@@ -85,8 +84,8 @@ int book_check_place(const char* file_name) {
     }
     return SYSBOOK_UNREADABLE;
   }
-  const std::string directory = directory_of(file_name);
-  if (!directory.empty() && !host_is_directory(directory.c_str())) {
+  if (!host_directory_of_exists(file_name)) {
+    const std::string directory = directory_of(file_name);
     std::fprintf(stderr, "sysbook: cannot open the address book \"%s\": the directory \"%s\" does not exist\n",
                  shown.c_str(), host_name_for_message(directory.c_str()).c_str());
     return SYSBOOK_UNREADABLE;

@@ -326,6 +326,9 @@ HostFileStamp host_file_stamp(const char* dos_name);
 // removed, replaced or written since).
 bool host_file_changed(const char* dos_name, const HostFileStamp& stamp);
 
+// True when the directory that holds (or would hold) `dos_name` exists.
+bool host_directory_of_exists(const char* dos_name);
+
 // Opens `dos_name` for binary reading only when it is a regular file: a FIFO,
 // a device or a directory gives null, as a missing file does, and the open
 // never waits for a writer.

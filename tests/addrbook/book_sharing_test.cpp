@@ -171,6 +171,21 @@ TEST_F(Sharing, APlaceThatDoesNotExistIsRefusedBeforeTheScreen) {
   }
 }
 
+// A name with a colon that is a file of that exact name is no volume: it
+// opens (the place check leaves the colon rule to the name lookup).
+TEST_F(Sharing, AFileNamedWithAColonIsNoVolume) {
+  unsetenv("NETWARE_VOLUME_OLD");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  write_bytes(dir.at("old:2020.qad"), original);
+  window_top = nullptr;
+  headless_push_keys({F10, ESC});
+  EXPECT_EQ(run({"sysbook", "old:2020.qad"}), SYSBOOK_OK);
+  fs::current_path(before);
+  ASSERT_EQ(marks().size(), 1u);
+  EXPECT_NE(list_row(marks()[0], 1).find("Anna"), std::string::npos);
+}
+
 // Another program writes the book while it is open; the answer decides
 // which version keeps the name, and the other is never lost.
 struct ChangedCase {
