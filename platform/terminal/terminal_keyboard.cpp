@@ -1,7 +1,10 @@
 // The keyboard: bytes from the terminal through the key decoder into a
 // buffer of BIOS keystroke words. Waiting happens in poll(), never in a loop
 // that spins, and a lone Esc is settled after the decoder's short wait.
+#include <linux/kd.h>
+#include <linux/keyboard.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,12 +35,41 @@ KeyDecoder decoder;
 bool decoder_set_up = false;
 int64_t last_byte_ns = 0;
 
+bool starts_with(const char* text, const char* prefix) {
+  return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// On a virtual console, which string the loaded keymap gives Shift-F1:
+// CSI 23 ~ is the kernel's built-in map, anything else the distributions'
+// (which is also the guess where the keymap cannot be read, as over ssh).
+LinuxKeymap console_keymap(int fd) {
+  constexpr unsigned char kF1Keycode = 59;
+  struct kbentry entry = {K_SHIFTTAB, kF1Keycode, 0};
+  if (ioctl(fd, KDGKBENT, &entry) != 0 || KTYP(entry.kb_value) != KT_FN) return LinuxKeymap::Distribution;
+  struct kbsentry strings;
+  std::memset(&strings, 0, sizeof strings);
+  strings.kb_func = static_cast<unsigned char>(KVAL(entry.kb_value));
+  if (ioctl(fd, KDGKBSENT, &strings) != 0) return LinuxKeymap::Distribution;
+  strings.kb_string[sizeof strings.kb_string - 1] = 0;
+  return std::strcmp(reinterpret_cast<const char*>(strings.kb_string), "\x1b[23~") == 0 ? LinuxKeymap::Kernel
+                                                                                      : LinuxKeymap::Distribution;
+}
+
 void set_up_decoder() {
   if (decoder_set_up) return;
   decoder_set_up = true;
   const char* term = std::getenv("TERM");
-  decoder.csi_23_24_are_shift_f1_f2 =
-      term && (std::strncmp(term, "rxvt", 4) == 0 || std::strncmp(term, "linux", 5) == 0);
+  KeyDecoderConfig& config = decoder.config;
+  if (starts_with(term, "rxvt")) {
+    config.family = KeyFamily::Rxvt;
+  } else if (starts_with(term, "linux")) {
+    config.family = KeyFamily::Linux;
+    config.keymap = console_keymap(terminal_fd());
+  }
+  // tmux (whatever TERM its panes are given) and alacritty send keypad
+  // Enter as LF.
+  const char* tmux = std::getenv("TMUX");
+  config.linefeed_is_enter = (tmux && *tmux) || starts_with(term, "tmux") || starts_with(term, "alacritty");
 }
 
 void store(const KeyWords& words) {

@@ -15,9 +15,9 @@ using Words = std::vector<uint16_t>;
 Words collect(const KeyWords& words) { return Words(words.word.begin(), words.word.begin() + words.count); }
 
 // Feeds every byte, then tells the decoder that nothing more came.
-Words decode(const std::string& bytes, bool rxvt_style = false) {
+Words decode(const std::string& bytes, const KeyDecoderConfig& config = {}) {
   KeyDecoder decoder;
-  decoder.csi_23_24_are_shift_f1_f2 = rxvt_style;
+  decoder.config = config;
   Words out;
   for (const char c : bytes) {
     const Words got = collect(key_decoder_feed(&decoder, static_cast<uint8_t>(c)));
@@ -44,9 +44,9 @@ struct Case {
   Words words;
 };
 
-void check_table(const std::vector<Case>& cases, bool rxvt_style = false) {
+void check_table(const std::vector<Case>& cases, const KeyDecoderConfig& config = {}) {
   for (const Case& c : cases) {
-    EXPECT_EQ(decode(c.bytes, rxvt_style), c.words) << c.key << " (" << hex(c.bytes) << ")";
+    EXPECT_EQ(decode(c.bytes, config), c.words) << c.key << " (" << hex(c.bytes) << ")";
   }
 }
 
@@ -197,7 +197,7 @@ TEST(KeyDecoder, RxvtAndLinuxConsole) {
           {"Linux F1", E + "[[A", {0x3B00}},
           {"Linux F5", E + "[[E", {0x3F00}},
       },
-      true);
+      {.family = KeyFamily::Rxvt});
 }
 
 TEST(KeyDecoder, ExtendedKeyboardReports) {
@@ -211,10 +211,105 @@ TEST(KeyDecoder, ExtendedKeyboardReports) {
       {"kitty Enter with Num Lock", E + "[13;129u", {0x1C0D}},
       {"kitty Ctrl-Backspace", E + "[127;5u", {0x0E7F}},
       {"modifyOtherKeys Ctrl-Tab: not reported by the BIOS", E + "[27;5;9~", {}},
-      {"kitty key in the private use area", E + "[57399u", {}},
+      {"kitty media key (past its keypad range)", E + "[57428u", {}},
       {"sub-parameters are ignored", E + "[97:65;5u", {0x1E01}},
       {"modifyOtherKeys with the code missing", E + "[27;5~", {}},
   });
+}
+
+TEST(KeyDecoder, ApplicationKeypadStaysNumeric) {
+  check_table({
+      {"0", E + "Op", {0x5230}},
+      {"5", E + "Ou", {0x4C35}},
+      {"9", E + "Oy", {0x4939}},
+      {"*", E + "Oj", {0x372A}},
+      {"+", E + "Ok", {0x4E2B}},
+      {",", E + "Ol", {0x332C}},
+      {"-", E + "Om", {0x4A2D}},
+      {".", E + "On", {0x532E}},
+      {"/", E + "Oo", {0x352F}},
+      {"=", E + "OX", {0x0D3D}},
+      {"Enter", E + "OM", {0x1C0D}},
+      {"Ctrl-Enter", E + "O5M", {0x1C0A}},
+      {"Alt with a keypad digit: not reported", E + "O3p", {}},
+  });
+}
+
+TEST(KeyDecoder, KittyKeypadCodePoints) {
+  check_table({
+      {"KP 0", E + "[57399u", {0x5230}},
+      {"KP 7", E + "[57406u", {0x4737}},
+      {"KP 9", E + "[57408u", {0x4939}},
+      {"KP .", E + "[57409u", {0x532E}},
+      {"KP /", E + "[57410u", {0x352F}},
+      {"KP *", E + "[57411u", {0x372A}},
+      {"KP -", E + "[57412u", {0x4A2D}},
+      {"KP +", E + "[57413u", {0x4E2B}},
+      {"KP Enter", E + "[57414u", {0x1C0D}},
+      {"KP Enter with Num Lock and Caps Lock", E + "[57414;193u", {0x1C0D}},
+      {"Ctrl-KP Enter", E + "[57414;5u", {0x1C0A}},
+      {"KP =", E + "[57415u", {0x0D3D}},
+      {"KP separator", E + "[57416u", {0x332C}},
+      {"KP Left", E + "[57417u", {0x4B00}},
+      {"KP Right", E + "[57418u", {0x4D00}},
+      {"KP Up", E + "[57419u", {0x4800}},
+      {"KP Down", E + "[57420u", {0x5000}},
+      {"KP PgUp", E + "[57421u", {0x4900}},
+      {"KP PgDn", E + "[57422u", {0x5100}},
+      {"KP Home", E + "[57423u", {0x4700}},
+      {"KP End", E + "[57424u", {0x4F00}},
+      {"KP Ins", E + "[57425u", {0x5200}},
+      {"KP Del", E + "[57426u", {0x5300}},
+      {"Ctrl-KP Left", E + "[57417;5u", {0x7300}},
+      {"Ctrl-KP Home with Caps Lock", E + "[57423;69u", {0x7700}},
+      {"KP 5 with NumLock off: not reported", E + "[57427u", {}},
+      {"Ctrl-a with Num Lock", E + "[97;133u", {0x1E01}},
+  });
+}
+
+// The keys that differ between the terminal families and keymaps, each
+// table under the configuration it names.
+TEST(KeyDecoder, HighTildeNumbersByFamilyAndKeymap) {
+  const std::vector<Case> xterm = {
+      {"F11", E + "[23~", {}},        {"F12", E + "[24~", {}},
+      {"25~ Shift-F3", E + "[25~", {0x5600}}, {"34~ Shift-F10", E + "[34~", {0x5D00}},
+      {"27~ is no key", E + "[27~", {}}, {"30~ is no key", E + "[30~", {}},
+  };
+  const std::vector<Case> rxvt_and_kernel = {
+      {"Shift-F1", E + "[23~", {0x5400}}, {"Shift-F2", E + "[24~", {0x5500}},
+      {"Shift-F3", E + "[25~", {0x5600}}, {"Shift-F6", E + "[29~", {0x5900}},
+      {"Shift-F7", E + "[31~", {0x5A00}}, {"Shift-F10", E + "[34~", {0x5D00}},
+  };
+  const std::vector<Case> distribution = {
+      {"F11", E + "[23~", {}},            {"F12", E + "[24~", {}},
+      {"Shift-F1", E + "[25~", {0x5400}}, {"Shift-F2", E + "[26~", {0x5500}},
+      {"Shift-F3", E + "[28~", {0x5600}}, {"Shift-F4", E + "[29~", {0x5700}},
+      {"Shift-F5", E + "[31~", {0x5800}}, {"Shift-F8", E + "[34~", {0x5B00}},
+  };
+  check_table(xterm, {.family = KeyFamily::Xterm});
+  check_table(rxvt_and_kernel, {.family = KeyFamily::Rxvt});
+  check_table(rxvt_and_kernel, {.family = KeyFamily::Linux, .keymap = LinuxKeymap::Kernel});
+  check_table(distribution, {.family = KeyFamily::Linux, .keymap = LinuxKeymap::Distribution});
+}
+
+TEST(KeyDecoder, LinefeedAndEightBitMetaByConfiguration) {
+  check_table({
+      {"LF is Ctrl-Enter", "\n", {0x1C0A}},
+      {"a acute stays a letter", "\xc3\xa1", {0x00A0}},
+  });
+  check_table({{"LF from tmux or alacritty is keypad Enter", "\n", {0x1C0D}}}, {.linefeed_is_enter = true});
+  check_table(
+      {
+          {"Alt-a", "\xc3\xa1", {0x1E00}},
+          {"Alt-Shift-a", "\xc3\x81", {0x1E00}},
+          {"Alt-1", "\xc2\xb1", {0x7800}},
+          {"Alt-0", "\xc2\xb0", {0x8100}},
+          {"Alt-space", "\xc2\xa0", {0x3920}},
+          {"Alt with a sign the BIOS lacks", "\xc2\xbb", {}},
+          {"past Latin-1 stays a character", "\xce\xb2", {0x00E1}},
+          {"Esc prefix still works", E + "a", {0x1E00}},
+      },
+      {.meta_sets_eighth_bit = true});
 }
 
 TEST(KeyDecoder, Utf8ToCodePage437) {
