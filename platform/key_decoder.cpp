@@ -7,6 +7,9 @@
 // so this stays simple and cannot index outside its buffer.
 #include "platform/key_decoder.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "platform/cp437.h"
 
 namespace {
@@ -371,7 +374,111 @@ uint16_t ss3_word(const Params& params, uint8_t final_byte, unsigned prefix_mods
   return 0;
 }
 
-enum class Status { Incomplete, Done, Broken, EscThenRest };
+// The word of a terminfo key capability (0 for a key the read-key service
+// does not report, so that its string is dropped whole); false for names
+// that are no key of a PC keyboard.
+bool key_of_capability(const char* name, const KeyDecoderConfig& config, uint16_t* result) {
+  const std::string_view cap(name);
+  struct Plain {
+    const char* name;
+    NamedKey key;
+    unsigned mods;
+  };
+  static constexpr Plain kPlain[] = {
+      {"kcuu1", kUp, 0},   {"kcud1", kDown, 0}, {"kcuf1", kRight, 0}, {"kcub1", kLeft, 0},
+      {"khome", kHome, 0}, {"kend", kEnd, 0},   {"kich1", kIns, 0},   {"kdch1", kDel, 0},
+      {"kpp", kPgUp, 0},   {"knp", kPgDn, 0},   {"kri", kUp, kShift}, {"kind", kDown, kShift},
+  };
+  for (const Plain& p : kPlain) {
+    if (cap == p.name) {
+      *result = named_word(p.key, p.mods);
+      return true;
+    }
+  }
+  if (cap == "kcbt") {
+    *result = 0x0F00;
+    return true;
+  }
+  if (cap == "kent") {
+    *result = 0x1C0D;
+    return true;
+  }
+  // Shifted and modified keys: kLFT kRIT kHOM kEND kIC kDC kPRV kNXT (Shift),
+  // and xterm's extended ones with the modifier value after them (kUP5).
+  struct Modified {
+    const char* base;
+    NamedKey key;
+  };
+  static constexpr Modified kModified[] = {
+      {"kUP", kUp},   {"kDN", kDown}, {"kRIT", kRight}, {"kLFT", kLeft}, {"kHOM", kHome},
+      {"kEND", kEnd}, {"kIC", kIns},  {"kDC", kDel},    {"kPRV", kPgUp}, {"kNXT", kPgDn},
+  };
+  for (const Modified& m : kModified) {
+    const std::string_view base(m.base);
+    if (cap.substr(0, base.size()) != base) continue;
+    const std::string_view rest = cap.substr(base.size());
+    unsigned mods = kShift;
+    if (rest.size() == 1 && rest[0] >= '2' && rest[0] <= '8') {
+      mods = modifier_bits(static_cast<uint32_t>(rest[0] - '0'));
+    } else if (!rest.empty()) {
+      continue;
+    }
+    *result = named_word(m.key, mods);
+    return true;
+  }
+  // kf1 ... kf63.
+  if (cap.size() < 3 || cap.size() > 4 || cap.substr(0, 2) != "kf") return false;
+  int n = 0;
+  for (const char c : cap.substr(2)) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > 63) return false;
+  int f = 0;  // which of F1 ... F12
+  unsigned mods = 0;
+  const bool from_23 = config.family == KeyFamily::Rxvt ||
+                       (config.family == KeyFamily::Linux && config.keymap == LinuxKeymap::Kernel);
+  if (config.family == KeyFamily::Xterm) {
+    static constexpr unsigned kGroupMods[] = {0, kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
+    f = (n - 1) % 12 + 1;
+    mods = kGroupMods[(n - 1) / 12];
+  } else if (n <= 10) {
+    f = n;
+  } else if (from_23 && n <= 20) {
+    f = n - 10;
+    mods = kShift;
+  } else if (!from_23 && n >= 13 && n <= 20) {
+    f = n - 12;
+    mods = kShift;
+  } else {
+    return false;
+  }
+  *result = named_word(static_cast<NamedKey>(kF1 + f - 1), mods);
+  return true;
+}
+
+// The terminal's own key strings: a held sequence that is one is that key,
+// one that is the start of one waits for more. False: neither.
+bool match_string(const KeyDecoder& decoder, std::size_t length, uint16_t* word, bool* complete) {
+  const KeyDecoderConfig& config = decoder.config;
+  bool prefix = false;
+  for (std::size_t i = 0; i < config.string_count; ++i) {
+    const KeyString& s = config.strings[i];
+    if (s.length < length) continue;
+    if (std::memcmp(s.bytes.data(), decoder.bytes.data(), length) != 0) continue;
+    if (s.length == length) {
+      *word = s.word;
+      *complete = true;
+      return true;
+    }
+    prefix = true;
+  }
+  *complete = false;
+  return prefix;
+}
+
+// DoneThenRest: the held bytes but the last are a key, the last starts afresh.
+enum class Status { Incomplete, Done, Broken, EscThenRest, DoneThenRest };
 
 struct Outcome {
   Status status;
@@ -459,9 +566,9 @@ Outcome classify_ss3(const uint8_t* bytes, std::size_t length, std::size_t start
   return done(ss3_word(parse_params(bytes + start, k - start), bytes[k], mods));
 }
 
-Outcome classify(const KeyDecoder& decoder) {
+// The built-in forms, on the first `length` held bytes.
+Outcome classify_built_in(const KeyDecoder& decoder, std::size_t length) {
   const uint8_t* bytes = decoder.bytes.data();
-  const std::size_t length = decoder.length;
   if (bytes[0] != kEsc) {
     if (bytes[0] < 0x80) return done(single_byte_word(bytes[0], decoder.config));
     return classify_utf8(bytes, length, 0, false, decoder.config);
@@ -479,6 +586,25 @@ Outcome classify(const KeyDecoder& decoder) {
   if (bytes[intro] == 'O') return classify_ss3(bytes, length, intro + 1, mods);
   if (bytes[1] < 0x80) return done(alt_byte_word(bytes[1]));
   return classify_utf8(bytes, length, 1, true, decoder.config);
+}
+
+Outcome classify(const KeyDecoder& decoder) {
+  const std::size_t length = decoder.length;
+  if (decoder.bytes[0] == kEsc) {
+    uint16_t string_word = 0;
+    bool complete = false;
+    if (match_string(decoder, length, &string_word, &complete)) {
+      return complete ? done(string_word) : incomplete();
+    }
+    // The bytes so far were the start of one of the terminal's strings and
+    // this one left it: what they were by the built-in forms decides, so the
+    // byte is not swallowed by a longer built-in sequence.
+    if (length > 1 && match_string(decoder, length - 1, &string_word, &complete)) {
+      const Outcome before = classify_built_in(decoder, length - 1);
+      if (before.status == Status::Done) return {Status::DoneThenRest, before.word};
+    }
+  }
+  return classify_built_in(decoder, length);
 }
 
 void push(KeyWords* out, uint16_t w) {
@@ -531,6 +657,11 @@ void feed_into(KeyDecoder* decoder, uint8_t byte, KeyWords* out) {
       decoder->length = 0;
       feed_into(decoder, byte, out);
       return;
+    case Status::DoneThenRest:
+      decoder->length = 0;
+      push(out, outcome.word);
+      feed_into(decoder, byte, out);
+      return;
     case Status::EscThenRest: {
       const uint8_t second = decoder->bytes[1];
       const uint8_t third = decoder->bytes[2];
@@ -564,4 +695,17 @@ KeyWords key_decoder_expire(KeyDecoder* decoder) {
   KeyWords out;
   expire_into(decoder, &out);
   return out;
+}
+
+bool key_decoder_add_string(KeyDecoderConfig* config, const char* name, const char* bytes) {
+  const std::size_t length = std::strlen(bytes);
+  if (length < 2 || length > KEY_STRING_MAX || static_cast<uint8_t>(bytes[0]) != kEsc) return false;
+  if (config->string_count == config->strings.size()) return false;
+  uint16_t w = 0;
+  if (!key_of_capability(name, *config, &w)) return false;
+  KeyString& s = config->strings[config->string_count++];
+  std::memcpy(s.bytes.data(), bytes, length);
+  s.length = static_cast<uint8_t>(length);
+  s.word = w;
+  return true;
 }

@@ -47,6 +47,15 @@ enum class LinuxKeymap : uint8_t {
   Kernel,
 };
 
+// A key string from the terminal's terminfo entry, with the word it gives.
+constexpr std::size_t KEY_STRING_MAX = 15;
+constexpr std::size_t KEY_DECODER_STRINGS_MAX = 192;
+struct KeyString {
+  std::array<uint8_t, KEY_STRING_MAX> bytes{};
+  uint8_t length = 0;
+  uint16_t word = 0;
+};
+
 struct KeyDecoderConfig {
   KeyFamily family = KeyFamily::Xterm;
   LinuxKeymap keymap = LinuxKeymap::Distribution;  // for KeyFamily::Linux
@@ -57,7 +66,24 @@ struct KeyDecoderConfig {
   // character, so Alt-a arrives as U+00E1. A Latin-1 letter typed as such
   // cannot be told apart from it and becomes the Alt key as well.
   bool meta_sets_eighth_bit = false;
+  // The terminal's own key strings (key_decoder_add_string): they are looked
+  // at before the built-in forms.
+  std::array<KeyString, KEY_DECODER_STRINGS_MAX> strings{};
+  std::size_t string_count = 0;
 };
+
+// Adds the string terminfo gives for the key capability `name` (kf1 ...
+// kf63, kcuu1, khome, kcbt, kent, ..., and the extended ones such as kUP5 or
+// kDC3) as the key it stands for in the configured family: terminfo counts
+// F-keys past F12, whose meaning is the family's (xterm: kf13-24 Shift,
+// kf25-36 Ctrl, kf49-60 Alt; rxvt and the kernel's console map: kf11-20
+// Shift-F1 ... Shift-F10; the distributions' console maps: kf13-20
+// Shift-F1 ... Shift-F8). A key the BIOS does not report (F11, Ctrl-Del)
+// is taken too, so that its string is dropped whole. Only strings that
+// start with Esc are taken, so that no typed character is shadowed. False
+// when the string is not taken: a name that is no key, a string too long,
+// or no room left.
+bool key_decoder_add_string(KeyDecoderConfig* config, const char* name, const char* bytes);
 
 struct KeyDecoder {
   std::array<uint8_t, KEY_DECODER_SEQUENCE_MAX> bytes{};

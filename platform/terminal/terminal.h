@@ -45,9 +45,22 @@ void terminal_display_invalidate();
 // Handles a resize or a return from being stopped, if one was noted.
 void terminal_display_service();
 
+// ---- terminfo (terminal_terminfo.cpp) -------------------------------------
+// Loads the description of `term` (replacing the one loaded); false, and
+// nothing loaded, when the name is empty, unsafe or not in the database.
+bool terminfo_load(const char* term);
+bool terminfo_loaded();
+// A string capability of the loaded entry; null when absent or empty.
+const char* terminfo_string(const char* name);
+// A number capability; -1 when absent or cancelled.
+int terminfo_number(const char* name);
+bool terminfo_flag(const char* name);
+// TERM's description, loaded on the first call; false when it has none.
+bool terminfo_for_term();
+
 // ---- What the terminal can show (terminal_colours.cpp) ---------------------
-// The "colors" number of TERM's compiled terminfo entry, -1 when there is no
-// entry or it has no such number. Looks where ncurses looks.
+// The "colors" number of the terminfo entry of `term`, -1 when there is no
+// entry or it has no such number. Loads that entry.
 int terminfo_colours(const char* term);
 // Whether the terminal is to be treated as a monochrome display: TERM unset,
 // empty or dumb, fewer than 8 colours, or NO_COLOR set and not empty.

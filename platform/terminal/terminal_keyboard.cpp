@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,6 +56,33 @@ LinuxKeymap console_keymap(int fd) {
                                                                                       : LinuxKeymap::Distribution;
 }
 
+// The terminal's own key strings from its terminfo entry, where it has one.
+void add_terminfo_keys(KeyDecoderConfig* config) {
+  if (!terminfo_for_term()) return;
+  char name[16];
+  for (int n = 1; n <= 63; ++n) {
+    std::snprintf(name, sizeof name, "kf%d", n);
+    if (const char* s = terminfo_string(name)) key_decoder_add_string(config, name, s);
+  }
+  static const char* const kNames[] = {"kcuu1", "kcud1", "kcuf1", "kcub1", "khome", "kend", "kich1",
+                                       "kdch1", "kpp",   "knp",   "kri",   "kind",  "kcbt", "kent"};
+  for (const char* cap : kNames) {
+    if (const char* s = terminfo_string(cap)) key_decoder_add_string(config, cap, s);
+  }
+  static const char* const kModified[] = {"kUP", "kDN", "kRIT", "kLFT", "kHOM",
+                                          "kEND", "kIC", "kDC", "kPRV", "kNXT"};
+  for (const char* base : kModified) {
+    for (int mod = 1; mod <= 8; ++mod) {
+      if (mod == 1) {
+        std::snprintf(name, sizeof name, "%s", base);
+      } else {
+        std::snprintf(name, sizeof name, "%s%d", base, mod);
+      }
+      if (const char* s = terminfo_string(name)) key_decoder_add_string(config, name, s);
+    }
+  }
+}
+
 void set_up_decoder() {
   if (decoder_set_up) return;
   decoder_set_up = true;
@@ -70,6 +98,7 @@ void set_up_decoder() {
   // Enter as LF.
   const char* tmux = std::getenv("TMUX");
   config.linefeed_is_enter = (tmux && *tmux) || starts_with(term, "tmux") || starts_with(term, "alacritty");
+  add_terminfo_keys(&config);
 }
 
 void store(const KeyWords& words) {

@@ -312,6 +312,62 @@ TEST(KeyDecoder, LinefeedAndEightBitMetaByConfiguration) {
       {.meta_sets_eighth_bit = true});
 }
 
+// terminfo's key strings mean what the family makes of them, and come
+// before the built-in forms.
+TEST(KeyDecoder, TerminfoKeyStringsByFamily) {
+  struct Cap {
+    const char* name;
+    std::string bytes;
+  };
+  auto config_with = [](KeyDecoderConfig config, const std::vector<Cap>& caps) {
+    for (const Cap& c : caps) EXPECT_TRUE(key_decoder_add_string(&config, c.name, c.bytes.c_str())) << c.name;
+    return config;
+  };
+  // A terminal of its own kind: strings the built-in table would read otherwise.
+  const KeyDecoderConfig own = config_with({}, {{"kf1", E + "[OP"},
+                                                {"kf13", E + "[1;2P"},
+                                                {"kf26", E + "[y2"},
+                                                {"kf50", E + "[y3"},
+                                                {"khome", E + "[7~"},
+                                                {"kDC5", E + "[z5"},
+                                                {"kLFT", E + "[x2"},
+                                                {"kcbt", E + "[y9"},
+                                                {"kent", E + "OM"}});
+  check_table(
+      {
+          {"kf1", E + "[OP", {0x3B00}},
+          {"kf13 is Shift-F1 (xterm)", E + "[1;2P", {0x5400}},
+          {"kf26 is Ctrl-F2", E + "[y2", {0x5F00}},
+          {"kf50 is Alt-F2", E + "[y3", {0x6900}},
+          {"khome", E + "[7~", {0x4700}},
+          {"kDC5 is Ctrl-Del: the BIOS has none, dropped whole", E + "[z5", {}},
+          {"kLFT is Shift-Left", E + "[x2", {0x4B00}},
+          {"kcbt", E + "[y9", {0x0F00}},
+          {"kent", E + "OM", {0x1C0D}},
+          {"a string's start then another key", E + "[y" + "a", {0x1E61}},
+          {"built-in forms still decode", E + "[A", {0x4800}},
+      },
+      own);
+  const std::vector<Cap> linux_caps = {{"kf11", E + "[23~"}, {"kf13", E + "[25~"}, {"kf20", E + "[34~"}};
+  KeyDecoderConfig distribution{.family = KeyFamily::Linux, .keymap = LinuxKeymap::Distribution};
+  for (const Cap& c : linux_caps) key_decoder_add_string(&distribution, c.name, c.bytes.c_str());
+  check_table({{"kf11 is F11: no BIOS key", E + "[23~", {}}, {"kf13 is Shift-F1", E + "[25~", {0x5400}},
+               {"kf20 is Shift-F8", E + "[34~", {0x5B00}}},
+              distribution);
+  KeyDecoderConfig kernel{.family = KeyFamily::Linux, .keymap = LinuxKeymap::Kernel};
+  for (const Cap& c : linux_caps) key_decoder_add_string(&kernel, c.name, c.bytes.c_str());
+  check_table({{"kf11 is Shift-F1", E + "[23~", {0x5400}}, {"kf13 is Shift-F3", E + "[25~", {0x5600}},
+               {"kf20 is Shift-F10", E + "[34~", {0x5D00}}},
+              kernel);
+
+  KeyDecoderConfig refused;
+  EXPECT_FALSE(key_decoder_add_string(&refused, "kbs", "\x7f")) << "no Esc: would shadow typing";
+  EXPECT_FALSE(key_decoder_add_string(&refused, "kmous", "\x1b[M")) << "not a key";
+  EXPECT_FALSE(key_decoder_add_string(&refused, "kf64", "\x1b[99~"));
+  EXPECT_FALSE(key_decoder_add_string(&refused, "kf1", ("\x1b[" + std::string(20, '1') + "~").c_str()));
+  EXPECT_EQ(refused.string_count, 0u);
+}
+
 TEST(KeyDecoder, Utf8ToCodePage437) {
   check_table({
       {"a umlaut", "\xc3\xa4", {0x0084}},

@@ -1,0 +1,55 @@
+// The terminal's terminfo description through the system's terminfo library
+// (libtinfo): one entry loaded at a time, looked up by capability name.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/terminal/terminal.h"
+
+// Last: term.h defines macros named after every capability.
+#include <term.h>
+
+namespace {
+
+bool loaded = false;
+std::string loaded_name;
+
+}  // namespace
+
+bool terminfo_load(const char* term) {
+  if (cur_term != nullptr) del_curterm(cur_term);
+  loaded = false;
+  // Names with a path in them would reach outside the database.
+  if (!term || !*term || term[0] == '.' || std::strchr(term, '/')) return false;
+  int status = 0;
+  // -1: no output here, nor window size; the status keeps it from exiting.
+  loaded = setupterm(term, -1, &status) == 0 && status == 1;  // 0: OK
+  if (loaded) loaded_name = term;
+  return loaded;
+}
+
+bool terminfo_loaded() { return loaded; }
+
+const char* terminfo_string(const char* name) {
+  if (!loaded) return nullptr;
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0') return nullptr;
+  return value;
+}
+
+int terminfo_number(const char* name) {
+  if (!loaded) return -1;
+  const int value = tigetnum(name);
+  return value < 0 ? -1 : value;
+}
+
+bool terminfo_flag(const char* name) { return loaded && tigetflag(name) > 0; }
+
+bool terminfo_for_term() {
+  const char* term = std::getenv("TERM");
+  if (loaded && term && loaded_name == term) return true;
+  static bool tried = false;  // a TERM without an entry is looked up once
+  if (tried && !loaded) return false;
+  tried = true;
+  return terminfo_load(term);
+}
