@@ -22,6 +22,9 @@ void terminal_drain_wake();
 void terminal_write(const char* data, std::size_t length);
 // Puts the terminal back as it was found; safe to call more than once.
 void terminal_restore();
+// Takes up to `max` bytes typed before the terminal was set up (with the
+// replies to the face's questions taken out); returns how many.
+std::size_t terminal_take_typeahead(uint8_t* bytes, std::size_t max);
 // What the signal handlers noted, each taken once.
 bool terminal_take_resize();
 bool terminal_take_continue();

@@ -36,6 +36,14 @@ KeyDecoder decoder;
 bool decoder_set_up = false;
 int64_t last_byte_ns = 0;
 
+void store(const KeyWords& words) {
+  for (std::size_t i = 0; i < words.count; ++i) {
+    if (buffer_count == buffer.size()) return;
+    buffer[(buffer_head + buffer_count) % buffer.size()] = words.word[i];
+    ++buffer_count;
+  }
+}
+
 bool starts_with(const char* text, const char* prefix) {
   return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -94,19 +102,15 @@ void set_up_decoder() {
     config.family = KeyFamily::Linux;
     config.keymap = console_keymap(terminal_fd());
   }
-  // tmux (whatever TERM its panes are given) and alacritty send keypad
-  // Enter as LF.
-  const char* tmux = std::getenv("TMUX");
-  config.linefeed_is_enter = (tmux && *tmux) || starts_with(term, "tmux") || starts_with(term, "alacritty");
+  // alacritty sends keypad Enter as LF. tmux does too, but with the
+  // application keypad on (which the face asks for) it sends ESC O M.
+  config.linefeed_is_enter = starts_with(term, "alacritty");
   add_terminfo_keys(&config);
-}
-
-void store(const KeyWords& words) {
-  for (std::size_t i = 0; i < words.count; ++i) {
-    if (buffer_count == buffer.size()) return;
-    buffer[(buffer_head + buffer_count) % buffer.size()] = words.word[i];
-    ++buffer_count;
-  }
+  // What was typed while the face waited for the terminal's replies.
+  uint8_t early[256];
+  const std::size_t n = terminal_take_typeahead(early, sizeof early);
+  for (std::size_t i = 0; i < n; ++i) store(key_decoder_feed(&decoder, early[i]));
+  if (n > 0) last_byte_ns = terminal_now_ns();
 }
 
 uint16_t take() {

@@ -67,6 +67,11 @@ inline PtySession pty_spawn(const std::function<int(int report_fd)>& body, int c
     setsid();
     const int tty = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
     if (tty < 0) _exit(120);
+    // A known terminal, whatever the test runs under; a body may set another.
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("TMUX");
+    unsetenv("STY");
+    unsetenv("XTERM_VERSION");
     // Standard output stays the test's: the face must use /dev/tty.
     const int result = body(reports[1]);
     std::fflush(nullptr);
