@@ -35,6 +35,19 @@ std::size_t buffer_count = 0;
 KeyDecoder decoder;
 bool decoder_set_up = false;
 int64_t last_byte_ns = 0;
+// How long the rest of a sequence is waited for: ESCDELAY in milliseconds,
+// as ncurses programs take it (a slow link splits sequences), else the
+// decoder's short wait.
+int64_t esc_wait_ns = KEY_DECODER_WAIT_MS * kNsPerMs;
+
+int64_t esc_delay_ns(const char* text) {
+  constexpr long kLongestMs = 10000;
+  if (!text || !*text) return KEY_DECODER_WAIT_MS * kNsPerMs;
+  char* end = nullptr;
+  const long ms = std::strtol(text, &end, 10);
+  if (*end != '\0' || ms < 0) return KEY_DECODER_WAIT_MS * kNsPerMs;
+  return std::min(ms, kLongestMs) * kNsPerMs;
+}
 
 void store(const KeyWords& words) {
   for (std::size_t i = 0; i < words.count; ++i) {
@@ -106,6 +119,7 @@ void set_up_decoder() {
   // application keypad on (which the face asks for) it sends ESC O M.
   config.linefeed_is_enter = starts_with(term, "alacritty");
   add_terminfo_keys(&config);
+  esc_wait_ns = esc_delay_ns(std::getenv("ESCDELAY"));
   // What was typed while the face waited for the terminal's replies.
   uint8_t early[256];
   const std::size_t n = terminal_take_typeahead(early, sizeof early);
@@ -143,7 +157,7 @@ void wait_for_keys(int64_t timeout_ns) {
     const int64_t now = terminal_now_ns();
     int64_t wait_ns = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - now);
     if (key_decoder_incomplete(&decoder)) {
-      const int64_t rest = last_byte_ns + KEY_DECODER_WAIT_MS * kNsPerMs - now;
+      const int64_t rest = last_byte_ns + esc_wait_ns - now;
       if (rest <= 0) {
         store(key_decoder_expire(&decoder));
         continue;
