@@ -30,6 +30,9 @@ bool terminal_take_resize();
 bool terminal_take_continue();
 // A stop request (SIGHUP, SIGTERM, end of input) has been noted.
 bool terminal_stop_noted();
+// Ctrl-C where the program cannot take keys (the request to enlarge the
+// terminal): noted as a stop request.
+void terminal_note_interrupt();
 // The terminal has gone away (end of input or a read error): no more reads.
 void terminal_note_gone();
 bool terminal_gone();

@@ -402,6 +402,11 @@ bool terminal_take_continue() {
 
 bool terminal_stop_noted() { return stop_noted != 0; }
 
+void terminal_note_interrupt() {
+  stop_noted = 1;
+  host_note_stop_request(SIGINT);
+}
+
 void terminal_note_gone() {
   if (gone) return;
   gone = true;

@@ -171,6 +171,47 @@ TEST(TerminalModes, WithoutAnAlternateScreenTheDrawingIsCleared) {
   pty_close(session);
 }
 
+int stop_hook_report = -1;
+
+// Ctrl-C in the request to enlarge the terminal ends the program as a stop
+// request does: its stop hook runs first. A program that draws 24 rows only
+// takes a terminal of 80 x 24.
+TEST(TerminalModes, EnlargeRequestEndsWithCtrlCAndCountsTheRowsDrawn) {
+  PtySession session = pty_spawn(
+      [](int report) -> int {
+        stop_hook_report = report;
+        host_set_stop_hook([](int signal_number) {
+          pty_report(stop_hook_report, "hook " + std::to_string(signal_number));
+        });
+        host_flush();
+        host_key_take();
+        return 99;
+      },
+      80, 20);
+  ASSERT_GT(session.pid, 0) << "no pseudo-terminal";
+  ASSERT_TRUE(pty_read_until(session, "Please enlarge the terminal to 80 x 25 (now 80 x 20). Ctrl-C ends.", 5000));
+  pty_type(session, "x\x03");
+  EXPECT_EQ(pty_next_report(session, 3000), "hook 2");
+  const int status = pty_wait(session);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  pty_close(session);
+
+  session = pty_spawn(
+      [](int report) -> int {
+        host_set_rows_drawn(24);
+        return draw_and_echo_keys(report);
+      },
+      80, 24);
+  ASSERT_GT(session.pid, 0) << "no pseudo-terminal";
+  EXPECT_EQ(pty_next_report(session, 5000), "drawn");
+  EXPECT_EQ(session.output.find("Please enlarge"), std::string::npos);
+  pty_type(session, "q");
+  EXPECT_EQ(pty_next_report(session, 3000), "1071");
+  pty_wait(session);
+  pty_close(session);
+}
+
 TEST(TerminalModes, DumbTerminalIsRefused) {
   PtySession session = pty_spawn([](int report) -> int {
     setenv("TERM", "dumb", 1);
