@@ -164,10 +164,10 @@ void set_style(ScreenRender* r, uint8_t attr, const RenderFrame& frame, std::str
   r->style_attr = attr;
 }
 
-void put_glyph(uint8_t ch, uint8_t attr, const RenderFrame& frame, std::string* out) {
+void put_glyph(const ScreenRender& r, uint8_t ch, uint8_t attr, const RenderFrame& frame, std::string* out) {
   if (frame.monochrome_adapter && style_of(attr, true, frame.blink).invisible) ch = ' ';
   char utf8[4];
-  const std::size_t n = utf8_encode(cp437_glyph(ch), utf8);
+  const std::size_t n = utf8_encode(r.console_font ? cp437_console_glyph(ch) : cp437_glyph(ch), utf8);
   out->append(utf8, n);
 }
 
@@ -198,7 +198,7 @@ void screen_render_frame(ScreenRender* render, const RenderFrame& frame, std::st
       if (!full && render->sent[at] == ch && render->sent[at + 1] == attr) continue;
       move_to(render, row, col, out);
       set_style(render, attr, frame, out);
-      put_glyph(ch, attr, frame, out);
+      put_glyph(*render, ch, attr, frame, out);
       render->sent[at] = ch;
       render->sent[at + 1] = attr;
       // With auto-wrap off the cursor stays on the last column (or goes one

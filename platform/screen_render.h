@@ -44,6 +44,9 @@ struct ScreenRender {
   // The rows drawn (from the top): 24 for a program that leaves row 25
   // empty, so that it runs on a 24-row terminal.
   int rows = RENDER_ROWS;
+  // The Linux console's fonts: the symbols they lack drawn as close
+  // substitutes (cp437_console_glyph).
+  bool console_font = false;
   // The frame on the terminal, and the rules it was drawn by.
   std::array<uint8_t, RENDER_CELL_BYTES> sent{};
   bool sent_valid = false;  // false: the next frame redraws the whole screen

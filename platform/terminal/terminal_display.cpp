@@ -47,6 +47,8 @@ void set_up_render() {
   render_set_up = true;
   render.colours = colours_of_terminal();
   render.rows = rows_drawn;
+  const char* term = std::getenv("TERM");
+  render.console_font = term && std::strncmp(term, "linux", 5) == 0;
   output.reserve(16384);
 }
 

@@ -294,6 +294,26 @@ TEST(ScreenRender, TwentyFourRowsLeaveTheLastRowAlone) {
   EXPECT_TRUE(term.cursor_shown);
 }
 
+// With the Linux console's fonts the symbols they lack come as close
+// characters; everything else is the code page 437 glyph as before.
+TEST(ScreenRender, ConsoleFontSubstitutes) {
+  const GlyphCase cases[] = {
+      {0x10, '>'},    {0x11, '<'},    {0x1E, '^'},    {0x1F, 'v'},    {0x01, 'o'},
+      {0x03, '*'},    {0x7F, '^'},    {0x18, 0x2191}, {0x14, 0x00B6}, {0x00, ' '},
+      {0xC9, 0x2554}, {0xB0, 0x2591}, {0x84, 0x00E4}, {0x41, 'A'},    {0xFF, 0x00A0},
+  };
+  Screen screen;
+  for (std::size_t i = 0; i < std::size(cases); ++i) screen.put(static_cast<int>(i), 0, cases[i].byte, 0x07);
+  ScreenRender r;
+  r.console_font = true;
+  Term term;
+  term.feed(render(&r, screen.frame()));
+  ASSERT_TRUE(term.errors.empty()) << term.errors.front();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(term.cells[i].glyph, cases[i].glyph) << std::hex << int(cases[i].byte);
+  }
+}
+
 TEST(ScreenRender, MonochromeAdapterRules) {
   struct Case { uint8_t attr; bool blink; const char* sgr; };
   const Case cases[] = {
