@@ -571,6 +571,7 @@ Outcome classify_built_in(const KeyDecoder& decoder, std::size_t length) {
   const uint8_t* bytes = decoder.bytes.data();
   if (bytes[0] != kEsc) {
     if (bytes[0] < 0x80) return done(single_byte_word(bytes[0], decoder.config));
+    if (decoder.config.eight_bit_charset) return done(char_word(decoder.config.upper_half[bytes[0] - 0x80], 0));
     return classify_utf8(bytes, length, 0, false, decoder.config);
   }
   if (length == 1) return incomplete();
@@ -585,6 +586,7 @@ Outcome classify_built_in(const KeyDecoder& decoder, std::size_t length) {
   if (bytes[intro] == '[') return classify_csi(bytes, length, intro + 1, mods, decoder);
   if (bytes[intro] == 'O') return classify_ss3(bytes, length, intro + 1, mods);
   if (bytes[1] < 0x80) return done(alt_byte_word(bytes[1]));
+  if (decoder.config.eight_bit_charset) return done(0);  // Alt with a national letter: nothing
   return classify_utf8(bytes, length, 1, true, decoder.config);
 }
 

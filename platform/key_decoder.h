@@ -66,6 +66,10 @@ struct KeyDecoderConfig {
   // character, so Alt-a arrives as U+00E1. A Latin-1 letter typed as such
   // cannot be told apart from it and becomes the Alt key as well.
   bool meta_sets_eighth_bit = false;
+  // A locale whose character set is not UTF-8 (ISO 8859-1, ...): bytes
+  // 0x80-0xFF are one character each, the code point given here (0: none).
+  bool eight_bit_charset = false;
+  std::array<uint32_t, 128> upper_half{};
   // The terminal's own key strings (key_decoder_add_string): they are looked
   // at before the built-in forms.
   std::array<KeyString, KEY_DECODER_STRINGS_MAX> strings{};

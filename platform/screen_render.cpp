@@ -166,6 +166,10 @@ void set_style(ScreenRender* r, uint8_t attr, const RenderFrame& frame, std::str
 
 void put_glyph(const ScreenRender& r, uint8_t ch, uint8_t attr, const RenderFrame& frame, std::string* out) {
   if (frame.monochrome_adapter && style_of(attr, true, frame.blink).invisible) ch = ' ';
+  if (r.glyph_text) {
+    out->append((*r.glyph_text)[ch]);
+    return;
+  }
   char utf8[4];
   const std::size_t n = utf8_encode(r.console_font ? cp437_console_glyph(ch) : cp437_glyph(ch), utf8);
   out->append(utf8, n);

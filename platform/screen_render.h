@@ -47,6 +47,9 @@ struct ScreenRender {
   // The Linux console's fonts: the symbols they lack drawn as close
   // substitutes (cp437_console_glyph).
   bool console_font = false;
+  // Where the terminal's character set is not UTF-8: the bytes that show
+  // each code page 437 byte there (the face builds them). Null: UTF-8.
+  const std::array<std::string, 256>* glyph_text = nullptr;
   // The frame on the terminal, and the rules it was drawn by.
   std::array<uint8_t, RENDER_CELL_BYTES> sent{};
   bool sent_valid = false;  // false: the next frame redraws the whole screen

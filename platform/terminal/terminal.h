@@ -2,8 +2,10 @@
 // includes it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // ---- The controlling terminal (terminal_tty.cpp) ---------------------------
 // Opens /dev/tty on first use and sets it up: raw mode, the alternate screen,
@@ -56,13 +58,32 @@ void terminal_display_service();
 // nothing loaded, when the name is empty, unsafe or not in the database.
 bool terminfo_load(const char* term);
 bool terminfo_loaded();
-// A string capability of the loaded entry; null when absent or empty.
+// A string capability of the loaded entry, without padding; null when absent
+// or empty. Valid until the next terminfo_load.
 const char* terminfo_string(const char* name);
 // A number capability; -1 when absent or cancelled.
 int terminfo_number(const char* name);
 bool terminfo_flag(const char* name);
 // TERM's description, loaded on the first call; false when it has none.
 bool terminfo_for_term();
+
+// ---- The locale's character set (terminal_charset.cpp) --------------------
+struct TerminalCharset {
+  // The characters of bytes 0x80-0xFF as typed (0: none).
+  std::array<uint32_t, 128> upper_half{};
+  // The bytes that show each code page 437 byte: the glyph in the set, else
+  // the closest line-drawing character, else ASCII.
+  std::array<std::string, 256> glyph_text{};
+};
+// Builds the tables for `codeset` (a name iconv knows); false for UTF-8 or
+// a set iconv does not know. `console_font`: the Linux console's
+// substitutes first. acsc, smacs, rmacs: terminfo's line-drawing set (null:
+// none).
+bool terminal_charset_build(const char* codeset, bool console_font, const char* acsc, const char* smacs,
+                            const char* rmacs, TerminalCharset* out);
+// The tables for the locale's character set; null where it is UTF-8 (or
+// unknown to iconv), so that bytes are UTF-8 both ways.
+const TerminalCharset* terminal_charset();
 
 // ---- What the terminal can show (terminal_colours.cpp) ---------------------
 // The "colors" number of the terminfo entry of `term`, -1 when there is no

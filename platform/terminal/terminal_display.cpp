@@ -49,6 +49,7 @@ void set_up_render() {
   render.rows = rows_drawn;
   const char* term = std::getenv("TERM");
   render.console_font = term && std::strncmp(term, "linux", 5) == 0;
+  if (const TerminalCharset* charset = terminal_charset()) render.glyph_text = &charset->glyph_text;
   output.reserve(16384);
 }
 

@@ -119,6 +119,10 @@ void set_up_decoder() {
   // application keypad on (which the face asks for) it sends ESC O M.
   config.linefeed_is_enter = starts_with(term, "alacritty");
   add_terminfo_keys(&config);
+  if (const TerminalCharset* charset = terminal_charset()) {
+    config.eight_bit_charset = true;
+    config.upper_half = charset->upper_half;
+  }
   esc_wait_ns = esc_delay_ns(std::getenv("ESCDELAY"));
   // What was typed while the face waited for the terminal's replies.
   uint8_t early[256];

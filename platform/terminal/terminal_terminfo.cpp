@@ -2,6 +2,7 @@
 // (libtinfo): one entry loaded at a time, looked up by capability name.
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/terminal/terminal.h"
@@ -13,12 +14,16 @@ namespace {
 
 bool loaded = false;
 std::string loaded_name;
+// The strings handed out, without terminfo's padding ("$<2>"): the
+// terminals of today need none.
+std::map<std::string, std::string> strings;
 
 }  // namespace
 
 bool terminfo_load(const char* term) {
   if (cur_term != nullptr) del_curterm(cur_term);
   loaded = false;
+  strings.clear();
   // Names with a path in them would reach outside the database.
   if (!term || !*term || term[0] == '.' || std::strchr(term, '/')) return false;
   int status = 0;
@@ -32,9 +37,20 @@ bool terminfo_loaded() { return loaded; }
 
 const char* terminfo_string(const char* name) {
   if (!loaded) return nullptr;
+  const auto kept = strings.find(name);
+  if (kept != strings.end()) return kept->second.c_str();
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0') return nullptr;
-  return value;
+  std::string text;
+  for (const char* p = value; *p; ++p) {
+    const char* end = p[0] == '$' && p[1] == '<' ? std::strchr(p, '>') : nullptr;
+    if (end) {
+      p = end;
+    } else {
+      text.push_back(*p);
+    }
+  }
+  return strings.emplace(name, text).first->second.c_str();
 }
 
 int terminfo_number(const char* name) {

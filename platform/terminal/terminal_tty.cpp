@@ -35,20 +35,11 @@ struct ModeText {
   std::size_t length = 0;
 };
 
-// Appends a string, without terminfo's padding ("$<2>"): the terminals of
-// today need none.
 void append(ModeText* mode, const char* text) {
   if (!text) return;
-  for (const char* p = text; *p && mode->length < mode->text.size(); ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end) {
-        p = end;
-        continue;
-      }
-    }
-    mode->text[mode->length++] = *p;
-  }
+  const std::size_t n = std::min(std::strlen(text), mode->text.size() - mode->length);
+  std::memcpy(mode->text.data() + mode->length, text, n);
+  mode->length += n;
 }
 
 // xterm's modifyOtherKeys level as XTQMODKEYS reported it; -1: not known.

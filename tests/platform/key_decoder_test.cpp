@@ -368,6 +368,25 @@ TEST(KeyDecoder, TerminfoKeyStringsByFamily) {
   EXPECT_EQ(refused.string_count, 0u);
 }
 
+// Under a locale of eight-bit characters (here ISO 8859-1, where each byte
+// is its own code point) a byte of the upper half is one character.
+TEST(KeyDecoder, EightBitCharacterSet) {
+  KeyDecoderConfig latin1{.eight_bit_charset = true};
+  for (uint32_t i = 0; i < 128; ++i) latin1.upper_half[i] = 0x80 + i;
+  check_table(
+      {
+          {"a umlaut", "\xe4", {0x0084}},
+          {"capital A umlaut", "\xc4", {0x008E}},
+          {"pound sign", "\xa3", {0x009C}},
+          {"two letters, not one UTF-8 pair", "\xe9\xfc", {0x0082, 0x0081}},
+          {"a letter code page 437 lacks", "\xc3", {}},
+          {"a C1 control is no key", "\x85", {}},
+          {"Alt with a national letter", E + "\xe4", {}},
+          {"ASCII as before", "a" + E + "[A", {0x1E61, 0x4800}},
+      },
+      latin1);
+}
+
 TEST(KeyDecoder, Utf8ToCodePage437) {
   check_table({
       {"a umlaut", "\xc3\xa4", {0x0084}},

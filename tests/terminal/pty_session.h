@@ -69,6 +69,7 @@ inline PtySession pty_spawn(const std::function<int(int report_fd)>& body, int c
     if (tty < 0) _exit(120);
     // A known terminal, whatever the test runs under; a body may set another.
     setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("TMUX");
     unsetenv("STY");
     unsetenv("XTERM_VERSION");
