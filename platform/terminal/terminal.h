@@ -66,6 +66,8 @@ int terminfo_number(const char* name);
 bool terminfo_flag(const char* name);
 // TERM's description, loaded on the first call; false when it has none.
 bool terminfo_for_term();
+// Whether `text` (a TERM value, say; null counts as empty) begins with `prefix`.
+bool text_starts_with(const char* text, const char* prefix);
 
 // ---- The locale's character set (terminal_charset.cpp) --------------------
 struct TerminalCharset {

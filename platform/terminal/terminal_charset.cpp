@@ -91,7 +91,7 @@ std::unique_ptr<TerminalCharset> build_for_locale() {
   auto charset = std::make_unique<TerminalCharset>();
   const bool described = terminfo_for_term();
   const char* term = std::getenv("TERM");
-  const bool console_font = term && std::strncmp(term, "linux", 5) == 0;
+  const bool console_font = text_starts_with(term, "linux");
   if (!terminal_charset_build(codeset.c_str(), console_font, described ? terminfo_string("acsc") : nullptr,
                               described ? terminfo_string("smacs") : nullptr,
                               described ? terminfo_string("rmacs") : nullptr, charset.get())) {

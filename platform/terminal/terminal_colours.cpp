@@ -14,9 +14,6 @@ constexpr uint16_t kColumns = 80;
 
 bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
-bool starts_with(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
 
 // Without a terminfo entry: the names of terminals known to show colour.
 bool colour_by_name(const char* term) {
@@ -25,7 +22,7 @@ bool colour_by_name(const char* term) {
       "kitty", "foot", "putty", "cygwin", "ansi", "st-", "wezterm", "iterm", "contour"};
   if (contains(term, "color") || contains(term, "colour")) return true;
   for (const char* family : kColourFamilies) {
-    if (starts_with(term, family)) return true;
+    if (text_starts_with(term, family)) return true;
   }
   return false;
 }

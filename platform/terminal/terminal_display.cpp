@@ -37,7 +37,7 @@ RenderColours colours_of_terminal() {
     return RenderColours::TrueColour;
   }
   const char* term = std::getenv("TERM");
-  if (term && std::strncmp(term, "linux", 5) == 0) return RenderColours::LinuxConsole;
+  if (text_starts_with(term, "linux")) return RenderColours::LinuxConsole;
   const int colours = terminfo_for_term() ? terminfo_number("colors") : -1;
   return colours >= 0 && colours < 16 ? RenderColours::Ansi8 : RenderColours::Ansi16;
 }
@@ -48,7 +48,7 @@ void set_up_render() {
   render.colours = colours_of_terminal();
   render.rows = rows_drawn;
   const char* term = std::getenv("TERM");
-  render.console_font = term && std::strncmp(term, "linux", 5) == 0;
+  render.console_font = text_starts_with(term, "linux");
   if (const TerminalCharset* charset = terminal_charset()) render.glyph_text = &charset->glyph_text;
   output.reserve(16384);
 }

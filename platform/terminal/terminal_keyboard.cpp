@@ -57,10 +57,6 @@ void store(const KeyWords& words) {
   }
 }
 
-bool starts_with(const char* text, const char* prefix) {
-  return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 // On a virtual console, which string the loaded keymap gives Shift-F1:
 // CSI 23 ~ is the kernel's built-in map, anything else the distributions'
 // (which is also the guess where the keymap cannot be read, as over ssh).
@@ -109,15 +105,15 @@ void set_up_decoder() {
   decoder_set_up = true;
   const char* term = std::getenv("TERM");
   KeyDecoderConfig& config = decoder.config;
-  if (starts_with(term, "rxvt")) {
+  if (text_starts_with(term, "rxvt")) {
     config.family = KeyFamily::Rxvt;
-  } else if (starts_with(term, "linux")) {
+  } else if (text_starts_with(term, "linux")) {
     config.family = KeyFamily::Linux;
     config.keymap = console_keymap(terminal_fd());
   }
   // alacritty sends keypad Enter as LF. tmux does too, but with the
   // application keypad on (which the face asks for) it sends ESC O M.
-  config.linefeed_is_enter = starts_with(term, "alacritty");
+  config.linefeed_is_enter = text_starts_with(term, "alacritty");
   add_terminfo_keys(&config);
   if (const TerminalCharset* charset = terminal_charset()) {
     config.eight_bit_charset = true;

@@ -69,3 +69,7 @@ bool terminfo_for_term() {
   tried = true;
   return terminfo_load(term);
 }
+
+bool text_starts_with(const char* text, const char* prefix) {
+  return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}

@@ -165,16 +165,12 @@ struct termios raw_termios(const struct termios& from) {
   return raw;
 }
 
-bool starts_with(const char* text, const char* prefix) {
-  return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 // The terminals that take xterm's keyboard requests. The Linux console and
 // the VT100 line know none of them and may show them as text or colours.
 bool xterm_keyboard(const char* term) {
   if (!term || !*term) return true;  // unknown: the xterm family, as the decoder assumes
-  return !(starts_with(term, "linux") || starts_with(term, "vt") || starts_with(term, "ansi") ||
-           starts_with(term, "dumb") || starts_with(term, "cons"));
+  return !(text_starts_with(term, "linux") || text_starts_with(term, "vt") || text_starts_with(term, "ansi") ||
+           text_starts_with(term, "dumb") || text_starts_with(term, "cons"));
 }
 
 // A capability from terminfo where TERM has an entry, xterm's otherwise.
@@ -229,7 +225,7 @@ bool ask_xterm() {
   const char* version = std::getenv("XTERM_VERSION");
   const char* tmux = std::getenv("TMUX");
   const char* sty = std::getenv("STY");
-  return version && *version && !(tmux && *tmux) && !(sty && *sty) && starts_with(std::getenv("TERM"), "xterm");
+  return version && *version && !(tmux && *tmux) && !(sty && *sty) && text_starts_with(std::getenv("TERM"), "xterm");
 }
 
 // Removes the reply that starts at `start` (CSI, parameters, then `final_byte`);

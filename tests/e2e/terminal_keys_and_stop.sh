@@ -7,12 +7,8 @@
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_books.sh"
-e2e_init "$1"
+books_session "$1"
 
-e2e_programs sysbook
-work="$E2E_DIR/work"
-mkdir -p "$work"
-cd "$work" || e2e_fail "cannot enter $work"
 {
   books_header "Terminal book" 00 00 00
   books_entry 00 BAKER "Mary Baker" "mary@corvane"

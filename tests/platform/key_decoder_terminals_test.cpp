@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "tests/platform/key_decoding.h"
 
 namespace {
 
-using Words = std::vector<uint16_t>;
 
 struct TerminalKey {
   const char* key;
@@ -33,21 +33,9 @@ std::string bytes_of(const char* hex) {
   return bytes;
 }
 
-Words decode(const KeyDecoderConfig& config, const std::string& bytes) {
-  KeyDecoder decoder;
-  decoder.config = config;
-  Words out;
-  auto add = [&out](const KeyWords& words) {
-    out.insert(out.end(), words.word.begin(), words.word.begin() + words.count);
-  };
-  for (const char c : bytes) add(key_decoder_feed(&decoder, static_cast<uint8_t>(c)));
-  add(key_decoder_expire(&decoder));
-  return out;
-}
-
 void check_terminal(const KeyDecoderConfig& config, const std::vector<TerminalKey>& keys) {
   for (const TerminalKey& k : keys) {
-    EXPECT_EQ(decode(config, bytes_of(k.hex)), k.words) << k.key << " (" << k.hex << ")";
+    EXPECT_EQ(decode(bytes_of(k.hex), config), k.words) << k.key << " (" << k.hex << ")";
   }
 }
 

@@ -1,6 +1,8 @@
 // The key decoder: byte sequences from terminals to BIOS keystroke words.
 #include "platform/key_decoder.h"
 
+#include "tests/platform/key_decoding.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,24 +11,6 @@
 #include <vector>
 
 namespace {
-
-using Words = std::vector<uint16_t>;
-
-Words collect(const KeyWords& words) { return Words(words.word.begin(), words.word.begin() + words.count); }
-
-// Feeds every byte, then tells the decoder that nothing more came.
-Words decode(const std::string& bytes, const KeyDecoderConfig& config = {}) {
-  KeyDecoder decoder;
-  decoder.config = config;
-  Words out;
-  for (const char c : bytes) {
-    const Words got = collect(key_decoder_feed(&decoder, static_cast<uint8_t>(c)));
-    out.insert(out.end(), got.begin(), got.end());
-  }
-  const Words rest = collect(key_decoder_expire(&decoder));
-  out.insert(out.end(), rest.begin(), rest.end());
-  return out;
-}
 
 std::string hex(const std::string& bytes) {
   std::string text;

@@ -130,6 +130,13 @@ inline void pty_report(int report_fd, const std::string& text) {
   (void)ignored;
 }
 
+// A BIOS keystroke word as the children report it: four hex digits.
+inline std::string pty_hex4(uint16_t word) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", word);
+  return buf;
+}
+
 inline void pty_type(const PtySession& s, const std::string& bytes) {
   const ssize_t ignored = write(s.master, bytes.data(), bytes.size());
   (void)ignored;

@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string hex4(uint16_t word) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", word);
-  return buf;
-}
-
 // Draws an X, then reports every key until q.
 int draw_and_echo_keys(int report) {
   uint8_t* cells = host_video_memory(HOST_SEGMENT_COLOUR);
@@ -26,7 +20,7 @@ int draw_and_echo_keys(int report) {
   pty_report(report, "drawn");
   for (;;) {
     const uint16_t word = host_key_take();
-    pty_report(report, hex4(word));
+    pty_report(report, pty_hex4(word));
     if (word == 0x1071) host_exit(0);
   }
 }
