@@ -209,14 +209,12 @@ void build_mode_texts() {
   append(&leave_text, capability(described, "cnorm", "\x1b[?25h"));
   const char* smam = capability(described, "smam", nullptr);
   append(&leave_text, smam ? smam : "\x1b[?7h");
-  if (alternate_screen) {
-    // Leaving the alternate screen restores the cursor and attributes.
-    append(&leave_text, rmcup);
-  } else {
-    // No alternate screen (GNU screen by default, the Linux console): what
-    // was drawn is cleared and the shell's prompt comes at the bottom.
-    append(&leave_text, "\x1b[H\x1b[2J\x1b[999;1H");
-  }
+  // Where there is no alternate screen (the Linux console, or GNU screen,
+  // which ignores the request by default although its entry has it), what
+  // was drawn is cleared and the shell's prompt comes at the bottom; where
+  // there is one, leaving it then restores the shell's screen and cursor.
+  append(&leave_text, "\x1b[H\x1b[2J\x1b[999;1H");
+  if (alternate_screen) append(&leave_text, rmcup);
 }
 
 // Only xterm itself answers XTQMODKEYS; inside tmux or screen the question
