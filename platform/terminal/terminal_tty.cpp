@@ -129,6 +129,10 @@ void on_terminal_stop(int signal_number) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(signal_number);
   install(signal_number, on_terminal_stop, SA_RESTART);
+  // Continued; or the stop was never carried out (a process group without a
+  // job-control shell above it is not stopped), and no SIGCONT will come.
+  continue_noted = 1;
+  wake();
   errno = saved_errno;
 }
 

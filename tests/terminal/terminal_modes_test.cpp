@@ -84,6 +84,25 @@ TEST(TerminalModes, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   pty_close(session);
 }
 
+// Without a job-control shell above it the program is not stopped at all:
+// it takes the terminal back at once instead of running on without it.
+TEST(TerminalModes, StopThatIsNotCarriedOutTakesTheTerminalBack) {
+  PtySession session = pty_spawn(draw_and_echo_keys);
+  ASSERT_GT(session.pid, 0) << "no pseudo-terminal";
+  ASSERT_EQ(pty_next_report(session, 5000), "drawn");
+  ASSERT_TRUE(pty_read_until(session, "X", 2000));
+  session.output.clear();
+  ASSERT_EQ(kill(session.pid, SIGTSTP), 0);
+  ASSERT_TRUE(pty_read_until(session, "\x1b[?1049l", 3000));
+  ASSERT_TRUE(pty_read_until(session, "X", 3000)) << "not redrawn";
+  EXPECT_NE(session.output.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_TRUE(raw(session));
+  pty_type(session, "q");
+  EXPECT_EQ(pty_next_report(session, 3000), "1071");
+  pty_wait(session);
+  pty_close(session);
+}
+
 TEST(TerminalModes, KeysTypedBeforeTheProgramTookTheTerminalAreKept) {
   PtySession session = pty_spawn([](int report) -> int {
     // Waits until the keys are there before the terminal is set up.
