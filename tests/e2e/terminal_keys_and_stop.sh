@@ -3,7 +3,7 @@
 # keypad Enter in the list starts an entry (tmux sends ESC O M with the
 # application keypad on); ESCDELAY lets a sequence split by a slow link
 # arrive whole; a stop (SIGTSTP) from a job-control shell gives the pane back
-# to the shell, and fg takes it again and redraws.
+# to the shell, and fg takes it again and redraws; TERM=dumb is refused.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_books.sh"
@@ -68,6 +68,19 @@ sleep 0.15
 e2e_send_hex 5b 42
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "sysbook ended with $status after a lone Esc"
+
+# A dumb terminal is refused with a message, before anything is drawn.
+e2e_tmux kill-server 2>/dev/null || true
+rm -f "$E2E_DIR/status"
+e2e_write_runner "export TERM=dumb"
+e2e_open_pane "$sysbook" BOOK.QAD
+status=$(e2e_wait_exit)
+[ "$status" = 1 ] || e2e_fail "sysbook on TERM=dumb ended with $status, not 1"
+# The message wraps at 80 columns: wrapped lines joined, with the history.
+e2e_tmux capture-pane -p -J -S -25 -t "$E2E_SESSION" |
+  grep -qF "the terminal (TERM=dumb) cannot place the cursor: a full-screen program cannot run on it" ||
+  e2e_fail "no message for TERM=dumb"
+[ "$(pane_format '#{alternate_on}')" = 0 ] || e2e_fail "the alternate screen was entered on TERM=dumb"
 
 # Stop and continue under a job-control shell.
 e2e_tmux kill-server 2>/dev/null || true
