@@ -81,6 +81,12 @@ void host_tone(uint16_t cycles, uint16_t half_period);
 // Sends what changed on the shown adapter to the display (terminal face).
 void host_flush();
 
+// ---- Rows the program draws ----------------------------------------------
+// A program that never draws on row 25 says so before its first screen: the
+// terminal face then runs it in a terminal of 24 rows and leaves the last
+// row alone. The default is all 25.
+void host_set_rows_drawn(int rows);
+
 // ---- Process -------------------------------------------------------------
 // Environment variable, or null when unset.
 const char* host_getenv(const char* name);
