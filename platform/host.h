@@ -103,6 +103,9 @@ void host_note_stop_request(int signal_number);
 // Called by the faces at the start of every key wait. Returns true while the
 // stop hook is running: the wait must then not block, but report Esc.
 bool host_service_stop_request();
+// True when a stop request is noted and its hook has not started: a long
+// operation polls it to stop at a safe point instead of making the stop wait.
+bool host_stop_pending();
 // Forgets the request, the hook and its state (the headless face's reset).
 void host_stop_request_reset();
 

@@ -22,6 +22,8 @@ void host_note_stop_request(int signal_number) {
   if (pending_signal == 0) pending_signal = signal_number;
 }
 
+bool host_stop_pending() { return pending_signal != 0 && !hook_running; }
+
 bool host_service_stop_request() {
   if (hook_running) {
     if (++keys_given_to_hook > kMostKeysForHook) host_exit(128 + signal_serviced);
