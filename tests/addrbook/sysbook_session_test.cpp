@@ -80,6 +80,15 @@ TEST_F(Session, OpensWithTitleHelpLinesAndTheLineBesideTheRows) {
   EXPECT_EQ(s.row_attrs[1], 0x17);  // the window's colours
 }
 
+TEST_F(Session, PleaseWaitReachesTheTerminalBeforeTheBookIsRead) {
+  book(kThree);
+  ASSERT_EQ(run_session(path, {ESC}), SYSBOOK_OK);
+  // Nothing else flushes in this session: the frame sent is the one before
+  // the load, with the title and the notice in the still empty window.
+  EXPECT_NE(headless_flushed_row_text(2).find(" Address Book "), std::string::npos);
+  EXPECT_NE(headless_flushed_row_text(7).find("Please wait"), std::string::npos);
+}
+
 TEST_F(Session, AddSortsTheBookAndLeavesTheCursorOnTheAddNewRow) {
   book({{0, "ZED", "Zed Zero", "z@x"}, {0, "BAKER", "Mary Baker", "m@x"}});
   const int status = run_session(path, keys({{INS}, form("carter", "Carl Carter", "cc@x"), {F10},
