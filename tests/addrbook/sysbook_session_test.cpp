@@ -487,6 +487,41 @@ TEST_F(StopRequest, DuringAFormSavesTheBookWithoutTheHalfTypedEntry) {
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Renamed"), kThree));
 }
 
+// A stop at the answer to "Accept this data?" comes while the book is
+// sorted after the add. A quick sort is waited for; a long one is left, and
+// the book is saved with the accepted entry appended unsorted.
+TEST_F(StopRequest, DuringTheSortAfterAnAddWaitsOnlyForAQuickSort) {
+  std::vector<EntrySpec> reversed;
+  for (int i = 20000; i > 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "E%05d", i);
+    reversed.push_back({0, name, "Someone", "s@x"});
+  }
+  struct Case {
+    const char* what;
+    std::vector<EntrySpec> start;
+    std::vector<EntrySpec> saved;
+  };
+  const EntrySpec added{0, "B0", "Dora", "d@x"};
+  std::vector<EntrySpec> appended = reversed;
+  appended.push_back(added);
+  const Case cases[] = {
+      {"three entries: the sort finishes", kThree, {kThree[0], kThree[1], added, kThree[2]}},
+      {"20,000 reversed: the sort is left", reversed, appended},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_stop_request_reset();
+    host_set_stop_hook(book_stop_save);
+    book(c.start);
+    EXPECT_EQ(run_until_stop(keys({{INS}, typed("b0"), {ENTER}, typed("Dora"), {ENTER}, typed("d@x"), {ENTER, 'Y'}}),
+                             'Y'),
+              128 + SIGTERM);
+    EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), c.saved));
+    if (address_book.head) list_clear(&address_book);
+  }
+}
+
 TEST_F(StopRequest, UnchangedBookIsNotWritten) {
   book(kThree);
   const Bytes before = read_bytes(path);
