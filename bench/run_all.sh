@@ -141,8 +141,33 @@ else
   row "Bytes sent: one row changed against a full redraw" "${one_why:-full redraw not reported}" "< 10 % of a full redraw" "-"
 fi
 
+# Waking up while waiting for a key: context switches of the waiting
+# programs over 10 s.
+value bench_terminal_programs BM_IdleWakeups/iterations:1/manual_time sysbook_per_second; sw=$v; sw_why=$why
+value bench_terminal_programs BM_IdleWakeups/iterations:1/manual_time chordix_per_second; cw=$v
+if [ -n "$sw" ] && [ -n "$cw" ]; then
+  sw=$(awk -v a="$sw" 'BEGIN { printf "%.1f", a }'); cw=$(awk -v a="$cw" 'BEGIN { printf "%.1f", a }')
+  if below "$sw" 0.05 && below "$cw" 0.05; then verdict=met; else verdict="NOT met"; fi
+  row "Wake-ups a second while waiting for a key (context switches over 10 s), sysbook and chordix" "$sw and $cw" "0" "$verdict"
+else
+  row "Wake-ups a second while waiting for a key, sysbook and chordix" "${sw_why:-chordix not reported}" "0" "-"
+fi
+
 timed_row "Start-up to the first frame (screen_demo, mean of 50 starts)" bench_terminal_first_frame \
   BM_StartToFirstFrame/iterations:50/manual_time 50 "< 50 ms"
+timed_row "Start-up to the first frame, whole program: sysbook on a 500,000-entry book (mean of 10)" \
+  bench_terminal_programs BM_SysbookFirstFrame/iterations:10/manual_time 200 "< 0.2 s"
+timed_row "Start-up to the first frame, whole program: chordix (mean of 20)" \
+  bench_terminal_programs BM_ChordixFirstFrame/iterations:20/manual_time "" "report only"
+
+value bench_terminal_programs BM_ListKeyOutput/iterations:1 bytes_per_key; kb=$v; kb_why=$why
+value bench_terminal_programs BM_ListKeyOutput/iterations:1 writes_per_key; kw=$v
+if [ -n "$kb" ] && [ -n "$kw" ]; then
+  kb=$(awk -v a="$kb" 'BEGIN { printf "%.0f", a }'); kw=$(awk -v a="$kw" 'BEGIN { printf "%.2f", a }')
+  row "sysbook: one Down key in the list (24 keys, the page scrolls after 12): bytes sent, write calls" "$kb bytes, $kw writes" "report only" "-"
+else
+  row "sysbook: one Down key in the list: bytes sent, write calls" "${kb_why:-writes not reported}" "report only" "-"
+fi
 
 # booklift, a whole process beside cp in the same run.
 booklift booklift_ms; bl=$v; bl_why=$why
@@ -172,12 +197,25 @@ else
 fi
 
 # sysbook on the headless face.
-timed_row "sysbook: 20,000-entry book, open to the first frame" bench_sysbook_book BM_OpenToFirstFrame/manual_time 200 "< 0.2 s"
-timed_row "sysbook: search of 20,000 entries, plain text" bench_sysbook_book BM_SearchPlainText 50 "< 50 ms"
-timed_row "sysbook: search of 20,000 entries, wildcard pattern" bench_sysbook_book BM_SearchPattern 50 "< 50 ms"
-for n in 1,000 5,000 20,000; do
-  timed_row "sysbook: sort after an add at $n entries" bench_sysbook_book "BM_SortAfterAdd/${n/,/}" "" "report only"
+timed_row "sysbook: 20,000-entry book, open to the first frame" bench_sysbook_book BM_OpenToFirstFrame/20000/manual_time 200 "< 0.2 s"
+timed_row "sysbook: 500,000-entry book, open to the first frame" bench_sysbook_book BM_OpenToFirstFrame/500000/manual_time 200 "< 0.2 s"
+timed_row "sysbook: search of 20,000 entries, plain text" bench_sysbook_book BM_SearchPlainText/20000 50 "< 50 ms"
+timed_row "sysbook: search of 20,000 entries, wildcard pattern" bench_sysbook_book BM_SearchPattern/20000 50 "< 50 ms"
+timed_row "sysbook: search of 500,000 entries, plain text" bench_sysbook_book BM_SearchPlainText/500000 100 "< 0.1 s"
+timed_row "sysbook: search of 500,000 entries, wildcard pattern" bench_sysbook_book BM_SearchPattern/500000 100 "< 0.1 s"
+timed_row "sysbook: an add to a sorted 100,000-entry book, from the accepted form to the redrawn list" \
+  bench_sysbook_book BM_AddToRedrawnList/100000/manual_time 50 "< 50 ms"
+for n in 1,000 20,000 100,000 500,000; do
+  timed_row "sysbook: sort after an add at $n entries (sorted book, the new entry first)" bench_sysbook_book "BM_SortAfterAdd/${n//,/}" "" "report only"
 done
+ms bench_sysbook_book BM_SortReversedLiteral/20000/iterations:3; literal=$v
+ms bench_sysbook_book BM_SortReversed/20000/iterations:3
+if [ -n "$v" ] && [ -n "$literal" ]; then
+  if below "$v" "$literal" || [ "$v" = "$literal" ]; then verdict=met; else verdict="NOT met"; fi
+  row "sysbook: sort of a reversed 20,000-entry book, against the literal exchange sort in the same run" "$v ms against $literal ms" "no slower" "$verdict"
+else
+  row "sysbook: sort of a reversed 20,000-entry book" "$why" "no slower than the literal exchange sort" "-"
+fi
 
 # chordix.
 timed_row "chordix: read a layout of 10,000 bindings" bench_chordix_layout BM_ReadLayout "" "report only"
