@@ -169,31 +169,49 @@ else
   row "sysbook: one Down key in the list: bytes sent, write calls" "${kb_why:-writes not reported}" "report only" "-"
 fi
 
-# booklift, a whole process beside cp in the same run.
-booklift booklift_ms; bl=$v; bl_why=$why
-booklift cp_ms; cp=$v
-booklift cp_sync_ms; cps=$v
-booklift runs; runs=$v
-if [ -n "$bl" ]; then
-  r=$(ratio "$bl" "$cp")
-  if below "$r" 2; then verdict=met; else verdict="NOT met"; fi
-  row "booklift, 100 MB legacy book, against cp (best of $runs)" "$bl ms against $cp ms ($r x)" "within 2 x cp" "$verdict"
-  r=$(ratio "$bl" "$cps")
-  if below "$r" 2; then verdict=met; else verdict="NOT met"; fi
-  row "booklift (flushes to disk) against cp + sync of the copy" "$bl ms against $cps ms ($r x)" "within 2 x cp" "$verdict"
-  booklift booklift_small_peak_kb; small=$v
-  booklift booklift_peak_kb; big=$v
-  booklift cp_peak_kb; cpk=$v
-  if [ "$big" = unmeasured ] || [ -z "$big" ]; then
-    row "booklift peak memory, 10 MB and 100 MB" "not measured (no /usr/bin/time)" "constant memory" "-"
+# booklift, a whole process beside cp of a file of the converted book's
+# size, in the same run.
+booklift runs; runs=$v; bl_why=$why
+if [ -n "$runs" ]; then
+  for size in 100mb 1gb; do
+    label=$([ "$size" = 100mb ] && echo "100 MB" || echo "1 GB")
+    booklift "booklift_cpu_ms_$size"; blc=$v
+    booklift "cp_cpu_ms_$size"; cpc=$v
+    booklift "booklift_wall_ms_$size"; blw=$v
+    booklift "cp_sync_wall_ms_$size"; cpsw=$v
+    booklift "cp_wall_ms_$size"; cpw=$v
+    # cp of a file this size may take under a millisecond of CPU: the ratio
+    # is then against 1 ms.
+    r=$(awk -v a="$blc" -v b="$cpc" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 1) }')
+    if below "$r" 2.0001; then verdict=met; else verdict="NOT met"; fi
+    row "booklift, $label legacy book: CPU time (user + system) against cp of a file of the converted size (best of $runs)" \
+      "$blc ms against $cpc ms ($r x)" "within 2 x" "$verdict"
+    r=$(ratio "$blw" "$cpsw")
+    if below "$r" 1.3001; then verdict=met; else verdict="NOT met"; fi
+    row "booklift, $label: wall time against cp + sync of that file (plain cp: $cpw ms)" \
+      "$blw ms against $cpsw ms ($r x)" "within 1.3 x" "$verdict"
+    booklift "writes_$size"; w=$v
+    booklift "smallest_write_kib_$size"; sm=$v
+    if [ "$w" = unmeasured ]; then
+      row "booklift, $label: write calls" "not measured (no strace)" "at least 256 KiB each" "-"
+    else
+      if [ "$sm" -ge 256 ]; then verdict=met; else verdict="NOT met"; fi
+      row "booklift, $label: write calls, the smallest but the last" "$w writes, $sm KiB" "at least 256 KiB each" "$verdict"
+    fi
+  done
+  booklift booklift_peak_kb_10mb; p10=$v
+  booklift booklift_peak_kb_100mb; p100=$v
+  booklift booklift_peak_kb_1gb; p1g=$v
+  booklift cp_peak_kb_100mb; cpk=$v
+  if [ "$p1g" = unmeasured ] || [ -z "$p1g" ]; then
+    row "booklift peak memory, 10 MB, 100 MB and 1 GB" "not measured (no /usr/bin/time)" "constant memory" "-"
   else
-    # Constant: ten times the input may not cost a whole extra MB.
-    if below $(( big - small )) 1024; then verdict=met; else verdict="NOT met"; fi
-    row "booklift peak memory, 10 MB and 100 MB (cp: $cpk KB)" "$small KB and $big KB" "constant memory" "$verdict"
+    # Constant: a hundred times the input may not cost a whole extra MB.
+    if below $(( p1g - p10 )) 1024; then verdict=met; else verdict="NOT met"; fi
+    row "booklift peak memory, 10 MB, 100 MB and 1 GB (cp: $cpk KB)" "$p10, $p100 and $p1g KB" "constant memory" "$verdict"
   fi
 else
-  row "booklift, 100 MB legacy book, against cp" "$bl_why" "within 2 x cp" "-"
-  row "booklift peak memory, 10 MB and 100 MB" "$bl_why" "constant memory" "-"
+  row "booklift against cp, 100 MB and 1 GB" "$bl_why" "within 2 x CPU, 1.3 x wall" "-"
 fi
 
 # sysbook on the headless face.
