@@ -516,7 +516,12 @@ class StopRequest : public Session {
   void SetUp() override {
     Session::SetUp();
     host_set_stop_hook(book_stop_save);
+    list_sort_stop = host_stop_pending;  // as address_book_main sets it
     key_filter = stop_at_key;
+  }
+  void TearDown() override {
+    list_sort_stop = nullptr;
+    Session::TearDown();
   }
   // Runs the keys; the status the program ended with.
   int run_until_stop(const std::vector<uint16_t>& k, KeyCode at) {

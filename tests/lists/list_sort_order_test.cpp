@@ -137,7 +137,9 @@ TEST(ListSortOrder, SameElementAtEveryPositionAsTheLiteralExchangeSort) {
 // A reversed list of `n` numbers; a stop request is pending during its sort.
 class SortDuringStop : public ::testing::Test {
  protected:
+  void SetUp() override { list_sort_stop = host_stop_pending; }
   void TearDown() override {
+    list_sort_stop = nullptr;
     host_stop_request_reset();
     list_clear(&list);
   }

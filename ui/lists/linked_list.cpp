@@ -9,12 +9,11 @@
 #include <new>
 #include <utility>
 
-#include "platform/host.h"
-
 int16_t list_error = LIST_OK;
 
 void* (*list_allocate)(std::size_t bytes) = std::malloc;
 void (*list_release)(void* block) = std::free;
+bool (*list_sort_stop)() = nullptr;
 
 namespace {
 
@@ -276,7 +275,7 @@ bool ExchangeSort::stop_now() {
   if (calls_ < next_check_) return false;
   next_check_ = calls_ + kCheckEvery;
   if (stop_deadline_ == 0) {
-    if (!host_stop_pending()) return false;
+    if (list_sort_stop == nullptr || !list_sort_stop()) return false;
     stop_deadline_ = calls_ + kQuickRest;
   }
   return calls_ >= stop_deadline_;
@@ -312,8 +311,12 @@ bool ExchangeSort::run(bool* stopped) {
       }
     }
     if (literal) {
+      // The literal scan, at the speed of the plain exchange sort.
+      const ListCompareFn compare = compare_;
+      void** const elements = elements_;
+      calls_ += count_ - q;
       for (; q < count_; ++q) {
-        if (call(held, elements_[q]) > 0) std::swap(held, elements_[q]);
+        if (compare(held, elements[q]) > 0) std::swap(held, elements[q]);
       }
     }
     // Position p is never looked at again, so the tree need not learn it.
