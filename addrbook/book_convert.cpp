@@ -57,14 +57,14 @@ BookConvertResult book_convert_file(const char* old_name, const char* new_name) 
   if (!old_file) return CONVERT_OLD_UNREADABLE;
 
   HostReplace replace;
-  if (!host_replace_open(new_name, &replace)) {
+  if (!replace.open(new_name)) {
     std::fclose(old_file);
     return CONVERT_NEW_UNWRITABLE;
   }
 
-  bool written = true;
   const BookHeaderBytes header = book_header_encode(book_convert_header());
-  if (std::fwrite(header.data(), 1, header.size(), replace.file) != header.size()) written = false;
+  bool written = replace.write(header.data(), header.size());
+  bool stopped = false;
 
   std::vector<uint8_t> old_block(BLOCK_RECORDS * LEGACY_ENTRY_SIZE);
   std::vector<uint8_t> new_block(BLOCK_RECORDS * BOOK_ENTRY_SIZE);
@@ -76,18 +76,22 @@ BookConvertResult book_convert_file(const char* old_name, const char* new_name) 
     for (std::size_t i = 0; i < records; ++i) {
       convert_record(old_block.data() + i * LEGACY_ENTRY_SIZE, new_block.data() + i * BOOK_ENTRY_SIZE);
     }
-    const std::size_t out_bytes = records * BOOK_ENTRY_SIZE;
-    if (std::fwrite(new_block.data(), 1, out_bytes, replace.file) != out_bytes) written = false;
+    if (!replace.write(new_block.data(), records * BOOK_ENTRY_SIZE)) written = false;
     if (got < old_block.size()) break;
+    // A request to stop gives the conversion up; the target stays as it was.
+    if (host_stop_pending()) {
+      stopped = true;
+      break;
+    }
   }
   // A read error must not pass for the end of the book: the new file would
   // lose the rest, and when old and new are one file, the book itself would.
   const bool read_failed = std::ferror(old_file) != 0;
   std::fclose(old_file);
 
-  if (!written || read_failed) {
-    host_replace_abort(&replace);
+  // Any way out but the commit aborts the replacement (its destructor).
+  if (!written || read_failed || stopped) {
     return read_failed && written ? CONVERT_OLD_UNREADABLE : CONVERT_NEW_UNWRITABLE;
   }
-  return host_replace_commit(&replace) ? CONVERT_DONE : CONVERT_NEW_UNWRITABLE;
+  return replace.commit() ? CONVERT_DONE : CONVERT_NEW_UNWRITABLE;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "addrbook/book_convert.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -39,5 +40,11 @@ int main(int argc, char** argv) {
   }
   const char* old_name = argc >= 3 ? argv[1] : "KORVEL.ADR";
   const char* new_name = argc >= 3 ? argv[2] : "KORVEL.QAD";
-  return book_convert_file(old_name, new_name);
+  // No temporary file outlives a signal; a request to stop (SIGHUP, SIGINT,
+  // SIGTERM) gives the conversion up, or lets its commit finish, and ends
+  // with 128 + the signal.
+  host_install_exit_cleanup();
+  const BookConvertResult result = book_convert_file(old_name, new_name);
+  if (const int signal_number = host_stop_pending()) return 128 + signal_number;
+  return result;
 }

@@ -13,7 +13,7 @@ int16_t list_error = LIST_OK;
 
 void* (*list_allocate)(std::size_t bytes) = std::malloc;
 void (*list_release)(void* block) = std::free;
-bool (*list_sort_stop)() = nullptr;
+int (*list_sort_stop)() = nullptr;
 
 namespace {
 
@@ -275,7 +275,7 @@ bool ExchangeSort::stop_now() {
   if (calls_ < next_check_) return false;
   next_check_ = calls_ + kCheckEvery;
   if (stop_deadline_ == 0) {
-    if (list_sort_stop == nullptr || !list_sort_stop()) return false;
+    if (list_sort_stop == nullptr || list_sort_stop() == 0) return false;
     stop_deadline_ = calls_ + kQuickRest;
   }
   return calls_ >= stop_deadline_;

@@ -71,10 +71,10 @@ ListNode* list_delete(LinkedList* list, ListNode* node);
 // finish, the sort returns 0 with list_error LIST_STOPPED and leaves the
 // list as it was.
 int list_sort(LinkedList* list, ListCompareFn compare);
-// Asked now and then during a sort: true when a stop request waits to be
-// served (sysbook sets it to host_stop_pending). Null: every sort runs to
+// Asked now and then during a sort: non-zero when a stop request waits to
+// be served (sysbook sets it to host_stop_pending). Null: every sort runs to
 // its end.
-extern bool (*list_sort_stop)();
+extern int (*list_sort_stop)();
 
 // The element a node holds, whatever the list's mode (in mode 2 that is the
 // address of the node's data field, not its contents).
