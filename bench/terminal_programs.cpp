@@ -93,22 +93,24 @@ long long context_switches(pid_t pid) {
   return voluntary < 0 || forced < 0 ? -1 : voluntary + forced;
 }
 
-bool programs_built(benchmark::State& state) {
+// Both programs built and, unless `entries` is 0, the book written; false
+// (and the benchmark skipped with the reason) otherwise.
+bool ready_to_run(benchmark::State& state, int entries) {
   for (const char* name : {"sysbook", "chordix"}) {
     if (access(program_path(name).c_str(), X_OK) != 0) {
       state.SkipWithError((std::string(name) + " is not built").c_str());
       return false;
     }
   }
+  if (entries > 0 && !write_book(entries)) {
+    state.SkipWithError("could not write the book");
+    return false;
+  }
   return true;
 }
 
 void first_frame(benchmark::State& state, bool sysbook) {
-  if (!programs_built(state)) return;
-  if (sysbook && !write_book(kBookEntries)) {
-    state.SkipWithError("could not write the book");
-    return;
-  }
+  if (!ready_to_run(state, sysbook ? kBookEntries : 0)) return;
   for (auto _ : state) {
     const int64_t start_ns = now_ns();
     PtySession session = start(sysbook);
@@ -137,11 +139,7 @@ BENCHMARK(BM_ChordixFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 // Both editors waiting side by side for 10 s after their first frame.
 void BM_IdleWakeups(benchmark::State& state) {
-  if (!programs_built(state)) return;
-  if (!write_book(1000)) {
-    state.SkipWithError("could not write the book");
-    return;
-  }
+  if (!ready_to_run(state, 1000)) return;
   for (auto _ : state) {
     PtySession sysbook = start(true);
     PtySession chordix = start(false);
@@ -181,11 +179,7 @@ BENCHMARK(BM_IdleWakeups)->UseManualTime()->Unit(benchmark::kSecond)->Iterations
 // Down through sysbook's list, one key at a time, each answered in full
 // before the next: the page scrolls after the twelfth.
 void BM_ListKeyOutput(benchmark::State& state) {
-  if (!programs_built(state)) return;
-  if (!write_book(1000)) {
-    state.SkipWithError("could not write the book");
-    return;
-  }
+  if (!ready_to_run(state, 1000)) return;
   for (auto _ : state) {
     PtySession session = start(true);
     if (session.pid <= 0) {
