@@ -1,7 +1,9 @@
 // booklift: converts an address book of the older layout into the current
 // one, from the command line. No screen handling: at most the usage text, on
-// standard output, and the outcome as the exit status.
+// standard output, a refused file name on standard error, and the outcome
+// as the exit status.
 #include <cstdio>
+#include <string>
 
 #include "addrbook/book_convert.h"
 #include "platform/host.h"
@@ -38,13 +40,18 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return STATUS_USAGE;
   }
-  const char* old_name = argc >= 3 ? argv[1] : "KORVEL.ADR";
-  const char* new_name = argc >= 3 ? argv[2] : "KORVEL.QAD";
+  // The names as the host spells them, to the program's code page 437.
+  const std::string old_name = host_name_from_host(argc >= 3 ? argv[1] : "KORVEL.ADR");
+  const std::string new_name = host_name_from_host(argc >= 3 ? argv[2] : "KORVEL.QAD");
   // No temporary file outlives a signal; a request to stop (SIGHUP, SIGINT,
   // SIGTERM) gives the conversion up, or lets its commit finish, and ends
   // with 128 + the signal.
   host_install_exit_cleanup();
-  const BookConvertResult result = book_convert_file(old_name, new_name);
+  const BookConvertResult result = book_convert_file(old_name.c_str(), new_name.c_str());
   if (const int signal_number = host_stop_pending()) return 128 + signal_number;
+  // A name refused by the host (a planted case variant) is said, not only counted.
+  if (result != CONVERT_DONE) {
+    if (const char* why = host_name_refusal()) std::fprintf(stderr, "booklift: %s\n", why);
+  }
   return result;
 }

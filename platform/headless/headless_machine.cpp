@@ -43,6 +43,9 @@ std::string headless_flushed_row_text(int row) {
                                                                   : std::string(80, ' ');
 }
 
+// Video memory keeps its 25 rows whatever the program draws.
+void host_set_rows_drawn(int) {}
+
 const char* host_getenv(const char* name) {
   const auto found = headless_machine.environment.find(name);
   if (found == headless_machine.environment.end()) return std::getenv(name);
