@@ -131,9 +131,10 @@ void book_read_only_notice();
 // Before an accepted change takes effect: true (after a box saying why)
 // when the book is open read-only, and the change must not be made.
 bool book_change_refused();
-// Notes what the file on disk is, before it is opened for reading (once an
-// editing pass: edit_book notes it unless the start did).
-void book_note_read(const char* file_name);
+// Notes what the file on disk is, before it is opened for reading: at the
+// start (`at_start`), before book_open; edit_book notes it again unless the
+// start just did for this pass.
+void book_note_read(const char* file_name, bool at_start);
 // Where the book is to be written: `file_name`, or a numbered name beside
 // it when another program changed the file since it was read and the user
 // (or a stop request, which never asks) kept the other version; null when

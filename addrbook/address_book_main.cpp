@@ -36,7 +36,7 @@ int address_book_main(int argc, char** argv) {
   // Locked and noted before it is read: what is read is what the save
   // compares the file with.
   if (const int status = book_take_lock(file_name, read_only)) return status;
-  book_note_read(file_name);
+  book_note_read(file_name, true);
   // A book that exists but cannot be read must not open as an empty one
   // that a save would then write over.
   if (const int status = book_open(file_name)) {

@@ -26,7 +26,7 @@ constexpr int kBoxMargin = 5;
 
 HostFileLock book_lock;
 HostFileStamp book_stamp;
-bool book_noted = false;
+bool book_noted_at_start = false;
 bool book_cannot_write = false;
 // The numbered name the book goes to when the other version is kept.
 char book_other_name[4096] = {};
@@ -123,11 +123,14 @@ bool book_change_refused() {
   return true;
 }
 
-void book_note_read(const char* file_name) {
-  if (book_noted) return;  // noted at the start, before the book was opened
+void book_note_read(const char* file_name, bool at_start) {
+  if (!at_start && book_noted_at_start) {
+    book_noted_at_start = false;  // this is the pass the start noted for
+    return;
+  }
   book_stamp = host_file_stamp(file_name);
   book_other_name[0] = '\0';
-  book_noted = true;
+  book_noted_at_start = at_start;
 }
 
 const char* book_save_target(const char* file_name, bool stopping) {
@@ -179,5 +182,5 @@ void book_release() {
   book_leave_unsaved = 0;
   book_read_only = 0;
   book_cannot_write = false;
-  book_noted = false;
+  book_noted_at_start = false;
 }

@@ -52,7 +52,7 @@ int edit_book(const char* file_name) {
   // key, after the load: a big book would show an empty window meanwhile.
   host_flush();
 
-  book_note_read(file_name);
+  book_note_read(file_name, false);
   book_load(&address_book, file_name);
   book_loaded_count = address_book.count;
   book_file_name = file_name;
