@@ -3,6 +3,7 @@
 
 #include "platform/host.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
@@ -227,6 +228,20 @@ void pattern_compile(CompiledPattern* compiled, char* pattern) {
   const std::size_t n = compiled->length;
   compiled->substring = n >= 2 && pattern[0] == '*' && pattern[n - 1] == '*' &&
                         std::strcspn(pattern + 1, "*?[+") == n - 2;
+  if (compiled->substring && n > 2) {
+    // The literal slides along the text by the last character it covers
+    // (Horspool): by the distance from that character's last place in the
+    // literal before its end, or by the whole literal.
+    const auto* literal = reinterpret_cast<const uint8_t*>(pattern) + 1;
+    const std::size_t m = n - 2;
+    const CaseTable& capital = capitals();
+    std::array<std::size_t, 256> by_capital;
+    by_capital.fill(m);
+    for (std::size_t k = 0; k + 1 < m; ++k) by_capital[literal[k]] = m - 1 - k;
+    for (unsigned b = 0; b < compiled->shift.size(); ++b) {
+      compiled->shift[b] = static_cast<uint8_t>(std::min<std::size_t>(by_capital[capital[b]], 255));
+    }
+  }
 }
 
 uint16_t pattern_match_general(const CompiledPattern& compiled, const char* text, std::size_t length) {
@@ -244,12 +259,14 @@ uint16_t pattern_match(const CompiledPattern& compiled, const char* text, std::s
   const auto* literal = reinterpret_cast<const uint8_t*>(compiled.pattern) + 1;
   const std::size_t n = compiled.length - 2;
   if (n > length) return 0;
+  if (n == 0) return 1;
   const auto* t = reinterpret_cast<const uint8_t*>(text);
   const CaseTable& capital = capitals();
-  for (std::size_t from = 0; from + n <= length; ++from) {
-    std::size_t i = 0;
-    while (i < n && capital[t[from + i]] == literal[i]) ++i;
-    if (i == n) return 1;
+  for (std::size_t from = 0; from + n <= length; from += compiled.shift[t[from + n - 1]]) {
+    std::size_t i = n;
+    while (capital[t[from + i - 1]] == literal[i - 1]) {
+      if (--i == 0) return 1;
+    }
   }
   return 0;
 }

@@ -33,8 +33,11 @@ struct CompiledPattern {
   std::size_t length = 0;
   std::vector<SetElement> sets;
   // "*" literal "*" (no wildcard in the literal): found anywhere in a
-  // non-empty text. The literal is the pattern from offset 1.
+  // non-empty text. The literal is the pattern from offset 1; `shift` says,
+  // for the text byte under the literal's last character, how far the
+  // literal may move on (at most 255) without passing over a match.
   bool substring = false;
+  std::array<uint8_t, 256> shift;
 };
 
 // Folds `pattern` in place as match_pattern does and reads it into
