@@ -1,5 +1,57 @@
 // sysbook: the system address book editor.
+#include <cstdio>
+#include <cstring>
+
 #include "addrbook/address_book_editor.h"
 #include "platform/host.h"
+#include "platform/program_options.h"
 
-int main(int argc, char** argv) { host_exit(address_book_main(argc, argv)); }
+namespace {
+
+constexpr char OPTIONS_TEXT[] =
+    "   Options:\n"
+    "      --help      this text\n"
+    "      --version   the program's version\n\n";
+
+void print_usage(std::FILE* out) {
+  std::fputs("\n", out);
+  std::fputs(text_usage_title, out);
+  std::fputs(text_usage_notice, out);
+  std::fputs(text_usage, out);
+  std::fputs(OPTIONS_TEXT, out);
+  std::fflush(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Options are answered before any book is touched.
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    switch (program_option(argv[i])) {
+      case PROGRAM_OPTION_HELP:
+        print_usage(stdout);
+        host_exit(SYSBOOK_OK);
+      case PROGRAM_OPTION_VERSION:
+        program_print_version("sysbook");
+        host_exit(SYSBOOK_OK);
+      case PROGRAM_OPTION_UNKNOWN:
+        program_report_unknown("sysbook", argv[i]);
+        print_usage(stderr);
+        host_exit(SYSBOOK_USAGE);
+      case PROGRAM_OPTION_NONE:
+        break;
+    }
+  }
+  // "--" ends the options, so a book whose name begins with "--" can be opened.
+  if (argc >= 2 && std::strcmp(argv[1], "--") == 0) {
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+  }
+  // An empty name would name no file at all; say so rather than start.
+  if (argc >= 2 && argv[1][0] == '\0') {
+    std::fputs("sysbook: no file name was given\n", stderr);
+    host_exit(SYSBOOK_USAGE);
+  }
+  host_exit(address_book_main(argc, argv));
+}

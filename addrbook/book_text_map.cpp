@@ -1,0 +1,135 @@
+// Code page 437 <-> UTF-8 for the exchange formats, over the glyph table of
+// platform/cp437.
+#include "addrbook/book_text_map.h"
+
+#include "platform/cp437.h"
+#include "platform/locale_text.h"
+
+namespace {
+
+// The byte whose glyph is `code_point`, the control range's symbols
+// included; -1 when the code page has none.
+int byte_of(uint32_t code_point) {
+  const int byte = cp437_from_unicode(code_point);
+  if (byte >= 0) return byte;
+  for (int c = 1; c < 0x20; ++c) {
+    if (cp437_glyph(static_cast<uint8_t>(c)) == code_point) return c;
+  }
+  if (cp437_glyph(0x7F) == code_point) return 0x7F;
+  return -1;
+}
+
+bool is_combining_mark(uint32_t c) {
+  return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+void tell(BookTextReport* report, long line, const char* what, const std::string& message) {
+  if (!report) return;
+  ++report->changes;
+  if (report->to) std::fprintf(report->to, "booklift: %s: line %ld: %s: %s\n", report->source, line, what, message.c_str());
+}
+
+std::string utf8_of(uint32_t code_point) {
+  char buffer[4];
+  return std::string(buffer, utf8_encode(code_point, buffer));
+}
+
+}  // namespace
+
+long utf8_decode_next(std::string_view text, std::size_t* at) {
+  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(*at);
+  std::size_t length;
+  uint32_t value;
+  uint32_t least;
+  if (lead < 0x80) {
+    ++*at;
+    return lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07, least = 0x10000;
+  } else {
+    ++*at;
+    return -1;
+  }
+  if (*at + length > text.size()) {
+    ++*at;
+    return -1;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const uint8_t next = byte(*at + i);
+    if ((next & 0xC0) != 0x80) {
+      ++*at;
+      return -1;
+    }
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    ++*at;
+    return -1;
+  }
+  *at += length;
+  return static_cast<long>(value);
+}
+
+void book_text_to_utf8(const uint8_t* field, std::size_t width, std::string* out) {
+  for (std::size_t i = 0; i < width && field[i] != 0; ++i) {
+    const uint8_t b = field[i];
+    if (b >= 0x20 && b < 0x7F) {
+      *out += static_cast<char>(b);
+    } else {
+      char buffer[4];
+      out->append(buffer, utf8_encode(cp437_glyph(b), buffer));
+    }
+  }
+}
+
+void book_text_from_utf8(std::string_view utf8, uint8_t* field, std::size_t width, const char* what,
+                         long line, BookTextReport* report) {
+  for (std::size_t i = 0; i < width; ++i) field[i] = 0;
+  std::string bytes;
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const uint8_t first = static_cast<uint8_t>(utf8[at]);
+    if (first >= 0x20 && first < 0x7F) {  // the common case
+      bytes += static_cast<char>(first);
+      ++at;
+      continue;
+    }
+    const long decoded = utf8_decode_next(utf8, &at);
+    if (decoded < 0) {
+      tell(report, line, what, "a byte that is not UTF-8 written as \"?\"");
+      bytes += '?';
+      continue;
+    }
+    const auto c = static_cast<uint32_t>(decoded);
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029) {
+      tell(report, line, what, c == '\n' || c == '\r' ? "a line break written as a space"
+                                                      : "a control character written as a space");
+      bytes += ' ';
+      continue;
+    }
+    const int byte = byte_of(c);
+    if (byte >= 0) {
+      bytes += static_cast<char>(byte);
+      continue;
+    }
+    if (is_combining_mark(c)) {
+      tell(report, line, what, "a combining mark left out");
+      continue;
+    }
+    std::string spelled = ascii_spelling(c);
+    if (spelled.empty()) spelled = "?";
+    tell(report, line, what, "\"" + utf8_of(c) + "\" written as \"" + spelled + "\"");
+    bytes += spelled;
+  }
+  if (bytes.size() > width) {
+    tell(report, line, what, "cut to " + std::to_string(width) + " bytes (it had " + std::to_string(bytes.size()) + ")");
+    bytes.resize(width);
+  }
+  for (std::size_t i = 0; i < bytes.size(); ++i) field[i] = static_cast<uint8_t>(bytes[i]);
+}
