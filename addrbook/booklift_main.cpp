@@ -2,6 +2,7 @@
 // one, from the command line; with GNU-style long options it also moves a
 // book to and from the formats other mail programs read. No screen
 // handling: texts on standard output and error, the outcome as the status.
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +78,11 @@ int convert_command(int count, char** arguments, bool switches) {
   const int status = book_convert_file(old_name, new_name);
   if (status == CONVERT_OLD_UNREADABLE || status == CONVERT_NEW_UNWRITABLE) {
     const char* name = status == CONVERT_OLD_UNREADABLE ? old_name : new_name;
-    std::fprintf(stderr, "booklift: %s: %s\n", name, errno ? std::strerror(errno) : "cannot be written");
+    if (name[0] == '\0') {
+      std::fputs("booklift: no file name was given\n", stderr);
+    } else {
+      std::fprintf(stderr, "booklift: %s: %s\n", name, errno ? std::strerror(errno) : "cannot be written");
+    }
   }
   return status;
 }

@@ -122,6 +122,7 @@ struct ArgumentCase {
   int status;
   bool usage;    // the usage text is printed (otherwise nothing is)
   Names after;   // the directory afterwards; it starts with old.adr alone
+  std::string err = "";  // standard error: a failure names the file and the reason
 };
 
 std::ostream& operator<<(std::ostream& out, const Names& names) {
@@ -140,7 +141,7 @@ TEST_P(BookliftArguments, StatusOutputAndFiles) {
   const Outcome outcome = run_booklift(work, c.args);
   EXPECT_EQ(outcome.status, c.status);
   EXPECT_EQ(outcome.out, c.usage ? USAGE : "");
-  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.err, c.err);
   EXPECT_EQ(directory_names(work.path()), c.after);
 }
 
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BookliftArguments,
     ::testing::Values(
         // no arguments: KORVEL.ADR is missing, nothing is created
-        ArgumentCase{{}, 1, false, {"old.adr"}},
+        ArgumentCase{{}, 1, false, {"old.adr"}, "booklift: KORVEL.ADR: No such file or directory\n"},
         // help switches: only the first two characters count, any case
         ArgumentCase{{"/h"}, 3, true, {"old.adr"}}, ArgumentCase{{"/H"}, 3, true, {"old.adr"}},
         ArgumentCase{{"-h"}, 3, true, {"old.adr"}}, ArgumentCase{{"-H"}, 3, true, {"old.adr"}},
@@ -159,10 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{{"old.adr"}, 3, true, {"old.adr"}}, ArgumentCase{{"/"}, 3, true, {"old.adr"}},
         ArgumentCase{{""}, 3, true, {"old.adr"}},
         // not help switches: a conversion is tried
-        ArgumentCase{{"-?", "new.qad"}, 1, false, {"old.adr"}},
-        ArgumentCase{{"h/", "new.qad"}, 1, false, {"old.adr"}},
-        ArgumentCase{{"/x", "new.qad"}, 1, false, {"old.adr"}},
-        ArgumentCase{{"", "new.qad"}, 1, false, {"old.adr"}},
+        ArgumentCase{{"-?", "new.qad"}, 1, false, {"old.adr"}, "booklift: -?: No such file or directory\n"},
+        ArgumentCase{{"h/", "new.qad"}, 1, false, {"old.adr"}, "booklift: h/: No such file or directory\n"},
+        ArgumentCase{{"/x", "new.qad"}, 1, false, {"old.adr"}, "booklift: /x: No such file or directory\n"},
+        ArgumentCase{{"", "new.qad"}, 1, false, {"old.adr"}, "booklift: no file name was given\n"},
+        // "--" ends the options: the names after it are converted as ever
+        ArgumentCase{{"--", "old.adr", "--odd-name"}, 0, false, {"--odd-name", "old.adr"}},
+        ArgumentCase{{"--", "/h", "new.qad"}, 1, false, {"old.adr"}, "booklift: /h: No such file or directory\n"},
+        ArgumentCase{{"--", "old.adr"}, 3, true, {"old.adr"}},
         ArgumentCase{{"old.adr", "new.qad"}, 0, false, {"new.qad", "old.adr"}},
         // further arguments are ignored; the extension is not checked
         ArgumentCase{{"old.adr", "new.txt", "more", "/h"}, 0, false, {"new.txt", "old.adr"}}));
