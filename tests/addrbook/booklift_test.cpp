@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,38 +23,10 @@ const std::string USAGE =
     "\nBooklift: Address book converter:\n   Usage: booklift [<oldfile> <newfile>]\n\n"
     "   <newfile> must have the extension .QAD\n\n";
 
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // Runs booklift with `args` in `work`. `limits` are shell commands run just
 // before it in the same shell (for example a file size limit).
 Outcome run_booklift(const TempDir& work, const std::vector<std::string>& args, const std::string& limits = "") {
-  TempDir capture;
-  std::string command = "cd " + quoted(work.path().string()) + " && (" + limits + " exec " + quoted(BOOKLIFT);
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  command += " >" + quoted(capture.at("out")) + " 2>" + quoted(capture.at("err")) + "); echo $? >" +
-             quoted(capture.at("status"));
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "shell failed: " << command;
-  Outcome outcome;
-  outcome.status = std::atoi(read_text(capture.at("status")).c_str());
-  outcome.out = read_text(capture.at("out"));
-  outcome.err = read_text(capture.at("err"));
-  return outcome;
+  return run_program(BOOKLIFT, work, args, limits);
 }
 
 // One old record: fields given with their exact bytes (they may fill the
