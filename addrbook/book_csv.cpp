@@ -11,17 +11,22 @@ namespace {
 
 // Quoted when a reader would otherwise split it or trim it.
 void put_field(std::string* out, const std::string& value) {
-  const bool quote = value.find_first_of(",\"\r\n") != std::string::npos ||
-                     (!value.empty() && (value.front() == ' ' || value.back() == ' '));
+  bool quote = !value.empty() && (value.front() == ' ' || value.back() == ' ');
+  for (std::size_t i = 0; i < value.size() && !quote; ++i) {
+    const char c = value[i];
+    quote = c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
   if (!quote) {
     *out += value;
     return;
   }
   *out += '"';
-  for (char c : value) {
-    if (c == '"') *out += '"';
-    *out += c;
+  std::size_t at = 0;
+  for (std::size_t quote; (quote = value.find('"', at)) != std::string::npos; at = quote + 1) {
+    out->append(value, at, quote + 1 - at);
+    *out += '"';
   }
+  out->append(value, at, std::string::npos);
   *out += '"';
 }
 
@@ -42,56 +47,75 @@ Column column_of(std::string name) {
   return COLUMN_OTHER;
 }
 
-// Reads one record, which may run over several lines inside quotes; false
-// at the end of the input (with error->message empty) or on a fault.
-bool read_record(BookLineReader* in, std::vector<std::string>* fields, long* first, BookParseError* error) {
-  fields->clear();
-  std::string line;
-  do {  // empty lines carry no record
-    if (!book_line_next(in, &line)) return false;
-  } while (line.empty());
+// Reads one record, which may run over several lines inside quotes, into
+// the first *count strings of `fields` (kept from record to record, so that
+// their memory is reused); false at the end of the input (with
+// error->message empty) or on a fault.
+bool read_record(BookLineReader* in, std::vector<std::string>* fields, std::size_t* count, std::string* line,
+                 long* first, BookParseError* error) {
+    do {  // empty lines carry no record
+    if (!book_line_next(in, line)) return false;
+  } while (line->empty());
   *first = in->line;
-  std::string field;
-  bool quoted = false;     // inside a quoted field
-  bool was_quoted = false; // the field had its closing quote
+  *count = 0;
+  const auto next_field = [&]() -> std::string& {
+    if (*count >= fields->size()) fields->emplace_back();
+    std::string& field = (*fields)[(*count)++];
+    field.clear();
+    return field;
+  };
+  std::string* field = &next_field();
+  bool quoted = false;      // inside a quoted field
+  bool was_quoted = false;  // the field had its closing quote
   long opened = 0;
   for (;;) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const char c = line[i];
+    const std::string& text = *line;
+    std::size_t i = 0;
+    while (i < text.size()) {
       if (quoted) {
-        if (c != '"') {
-          field += c;
-        } else if (i + 1 < line.size() && line[i + 1] == '"') {
-          field += '"';
-          ++i;
+        const std::size_t quote = text.find('"', i);
+        if (quote == std::string::npos) {
+          field->append(text, i, std::string::npos);
+          i = text.size();
+        } else if (quote + 1 < text.size() && text[quote + 1] == '"') {
+          field->append(text, i, quote + 1 - i);
+          i = quote + 2;
         } else {
+          field->append(text, i, quote - i);
           quoted = false;
           was_quoted = true;
+          i = quote + 1;
         }
-      } else if (c == ',') {
-        fields->push_back(std::move(field));
-        field.clear();
+        continue;
+      }
+      const char c = text[i];
+      if (c == ',') {
+        field = &next_field();
         was_quoted = false;
+        ++i;
       } else if (was_quoted) {
         error->line = in->line;
         error->message = "expected a comma or the end of the line after a closing quote";
         return false;
-      } else if (c == '"' && field.empty()) {
+      } else if (c == '"' && field->empty()) {
         quoted = true;
         opened = in->line;
+        ++i;
       } else {
-        field += c;
+        // Up to the next comma; a quote inside an unquoted field is text.
+        const std::size_t comma = std::min(text.find(',', i), text.size());
+        field->append(text, i, comma - i);
+        i = comma;
       }
     }
     if (!quoted) break;
-    if (!book_line_next(in, &line)) {
+    if (!book_line_next(in, line)) {
       error->line = opened;
       error->message = "the quoted field begun here has no closing quote";
       return false;
     }
-    field += '\n';
+    *field += '\n';
   }
-  fields->push_back(std::move(field));
   return true;
 }
 
@@ -110,8 +134,10 @@ void book_csv_write_entry(std::string* out, const BookExportRow& row, BookExport
 
 bool book_csv_read(BookLineReader* in, BookImportSink sink, void* context, BookParseError* error) {
   std::vector<std::string> fields;
+  std::size_t count = 0;
+  std::string line;
   long first = 0;
-  if (!read_record(in, &fields, &first, error)) {
+  if (!read_record(in, &fields, &count, &line, &first, error)) {
     if (error->message.empty()) {
       error->line = in->line + 1;
       error->message = "expected a header row naming the columns index, name and address";
@@ -119,7 +145,7 @@ bool book_csv_read(BookLineReader* in, BookImportSink sink, void* context, BookP
     return false;
   }
   std::array<int, 3> where = {-1, -1, -1};
-  for (std::size_t i = 0; i < fields.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const Column column = column_of(fields[i]);
     if (column != COLUMN_OTHER && where[column] < 0) where[column] = static_cast<int>(i);
   }
@@ -129,12 +155,18 @@ bool book_csv_read(BookLineReader* in, BookImportSink sink, void* context, BookP
     return false;
   }
   BookImportRow row;
-  while (read_record(in, &fields, &first, error)) {
-    const auto take = [&](int column) { return where[column] >= 0 && static_cast<std::size_t>(where[column]) < fields.size() ? fields[where[column]] : std::string(); };
+  while (read_record(in, &fields, &count, &line, &first, error)) {
+    const auto take = [&](int column, std::string* value) {
+      if (where[column] >= 0 && static_cast<std::size_t>(where[column]) < count) {
+        value->assign(fields[where[column]]);
+      } else {
+        value->clear();
+      }
+    };
     row.line = first;
-    row.index = take(COLUMN_INDEX);
-    row.name = take(COLUMN_NAME);
-    row.address = take(COLUMN_ADDRESS);
+    take(COLUMN_INDEX, &row.index);
+    take(COLUMN_NAME, &row.name);
+    take(COLUMN_ADDRESS, &row.address);
     if (!sink(row, context)) return true;
   }
   return error->message.empty();

@@ -77,45 +77,57 @@ long utf8_decode_next(std::string_view text, std::size_t* at) {
 }
 
 void book_text_to_utf8(const uint8_t* field, std::size_t width, std::string* out) {
+  // Built in a local buffer and appended once: this runs for every field of
+  // every entry of an export.
+  char text[4 * 64];
+  std::size_t length = 0;
   for (std::size_t i = 0; i < width && field[i] != 0; ++i) {
+    if (length + 4 > sizeof text) {
+      out->append(text, length);
+      length = 0;
+    }
     const uint8_t b = field[i];
     if (b >= 0x20 && b < 0x7F) {
-      *out += static_cast<char>(b);
+      text[length++] = static_cast<char>(b);
     } else {
-      char buffer[4];
-      out->append(buffer, utf8_encode(cp437_glyph(b), buffer));
+      length += utf8_encode(cp437_glyph(b), text + length);
     }
   }
+  out->append(text, length);
 }
 
 void book_text_from_utf8(std::string_view utf8, uint8_t* field, std::size_t width, const char* what,
                          long line, BookTextReport* report) {
   for (std::size_t i = 0; i < width; ++i) field[i] = 0;
-  std::string bytes;
+  std::size_t length = 0;  // bytes the text takes in the code page, kept or not
+  const auto put = [&](char byte) {
+    if (length < width) field[length] = static_cast<uint8_t>(byte);
+    ++length;
+  };
   std::size_t at = 0;
   while (at < utf8.size()) {
     const uint8_t first = static_cast<uint8_t>(utf8[at]);
     if (first >= 0x20 && first < 0x7F) {  // the common case
-      bytes += static_cast<char>(first);
+      put(static_cast<char>(first));
       ++at;
       continue;
     }
     const long decoded = utf8_decode_next(utf8, &at);
     if (decoded < 0) {
       tell(report, line, what, "a byte that is not UTF-8 written as \"?\"");
-      bytes += '?';
+      put('?');
       continue;
     }
     const auto c = static_cast<uint32_t>(decoded);
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029) {
       tell(report, line, what, c == '\n' || c == '\r' ? "a line break written as a space"
                                                       : "a control character written as a space");
-      bytes += ' ';
+      put(' ');
       continue;
     }
     const int byte = byte_of(c);
     if (byte >= 0) {
-      bytes += static_cast<char>(byte);
+      put(static_cast<char>(byte));
       continue;
     }
     if (is_combining_mark(c)) {
@@ -125,11 +137,9 @@ void book_text_from_utf8(std::string_view utf8, uint8_t* field, std::size_t widt
     std::string spelled = ascii_spelling(c);
     if (spelled.empty()) spelled = "?";
     tell(report, line, what, "\"" + utf8_of(c) + "\" written as \"" + spelled + "\"");
-    bytes += spelled;
+    for (char s : spelled) put(s);
   }
-  if (bytes.size() > width) {
-    tell(report, line, what, "cut to " + std::to_string(width) + " bytes (it had " + std::to_string(bytes.size()) + ")");
-    bytes.resize(width);
+  if (length > width) {
+    tell(report, line, what, "cut to " + std::to_string(width) + " bytes (it had " + std::to_string(length) + ")");
   }
-  for (std::size_t i = 0; i < bytes.size(); ++i) field[i] = static_cast<uint8_t>(bytes[i]);
 }

@@ -28,6 +28,7 @@ struct ExportRun {
   AddressBookHeader* header = nullptr;
   BookExportContext context;
   std::string buffer;
+  BookExportRow row;
   bool begun = false;
   bool write_failed = false;
   int write_errno = 0;
@@ -45,7 +46,8 @@ void begin_export(ExportRun* run) {
 bool export_entry(const AddressEntry& entry, void* context) {
   auto* run = static_cast<ExportRun*>(context);
   begin_export(run);
-  run->format->write_entry(&run->buffer, book_entry_row(entry), &run->context);
+  book_entry_row(entry, &run->row);
+  run->format->write_entry(&run->buffer, run->row, &run->context);
   ++run->context.count;
   if (run->buffer.size() >= FLUSH_BYTES && !write_text(run->out, &run->buffer)) {
     run->write_failed = true;
@@ -119,12 +121,13 @@ bool import_row(const BookImportRow& row, void* context) {
 
 }  // namespace
 
-BookExportRow book_entry_row(const AddressEntry& entry) {
-  BookExportRow row;
-  book_text_to_utf8(entry.short_name.data(), entry.short_name.size(), &row.index);
-  book_text_to_utf8(entry.name.data(), entry.name.size(), &row.name);
-  book_text_to_utf8(entry.address.data(), entry.address.size(), &row.address);
-  return row;
+void book_entry_row(const AddressEntry& entry, BookExportRow* row) {
+  row->index.clear();
+  row->name.clear();
+  row->address.clear();
+  book_text_to_utf8(entry.short_name.data(), entry.short_name.size(), &row->index);
+  book_text_to_utf8(entry.name.data(), entry.name.size(), &row->name);
+  book_text_to_utf8(entry.address.data(), entry.address.size(), &row->address);
 }
 
 bool book_load_all(const char* book_name, AddressBookHeader* header, std::vector<AddressEntry>* entries) {
@@ -322,8 +325,9 @@ BookTransferStatus book_list(const char* book_name) {
     text.clear();
   };
   put_row("Index", 5, "Name", 4, "Address");
+  BookExportRow row;
   for (const AddressEntry& e : entries) {
-    const BookExportRow row = book_entry_row(e);
+    book_entry_row(e, &row);
     put_row(row.index, strnlen(reinterpret_cast<const char*>(e.short_name.data()), e.short_name.size()), row.name,
             strnlen(reinterpret_cast<const char*>(e.name.data()), e.name.size()), row.address);
   }

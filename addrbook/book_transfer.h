@@ -40,8 +40,9 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
 // in the locale's character set.
 BookTransferStatus book_list(const char* book_name);
 
-// The fields of an entry as UTF-8.
-BookExportRow book_entry_row(const AddressEntry& entry);
+// The fields of an entry as UTF-8, into `row` (whose strings keep their
+// memory from entry to entry).
+void book_entry_row(const AddressEntry& entry, BookExportRow* row);
 
 // Reads the whole book `book_name` into `entries` (header too); false with
 // the reason told on standard error.

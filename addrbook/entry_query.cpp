@@ -40,7 +40,8 @@ bool query_entry(const AddressEntry& entry, void* context) {
     return true;
   }
   ++run->matches;
-  const BookExportRow row = book_entry_row(entry);
+  BookExportRow row;
+  book_entry_row(entry, &row);
   run->lines += row.address + '\t' + row.name + '\t' + row.index + '\n';
   return true;
 }
