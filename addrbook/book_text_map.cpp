@@ -2,21 +2,33 @@
 // platform/cp437.
 #include "addrbook/book_text_map.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/cp437.h"
 #include "platform/locale_text.h"
 
 namespace {
 
 // The byte whose glyph is `code_point`, the control range's symbols
-// included; -1 when the code page has none.
+// included; -1 when the code page has none. The search runs over an index
+// sorted by character, built once from platform/cp437's glyphs; characters
+// typed for a glyph (Greek beta for the sharp s) are cp437_from_unicode's.
 int byte_of(uint32_t code_point) {
-  const int byte = cp437_from_unicode(code_point);
-  if (byte >= 0) return byte;
-  for (int c = 1; c < 0x20; ++c) {
-    if (cp437_glyph(static_cast<uint8_t>(c)) == code_point) return c;
-  }
-  if (cp437_glyph(0x7F) == code_point) return 0x7F;
-  return -1;
+  struct Glyph {
+    uint32_t code_point;
+    uint8_t byte;
+  };
+  static const std::array<Glyph, 255> index = [] {
+    std::array<Glyph, 255> glyphs{};
+    for (int b = 1; b < 256; ++b) glyphs[b - 1] = {cp437_glyph(static_cast<uint8_t>(b)), static_cast<uint8_t>(b)};
+    std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& x, const Glyph& y) { return x.code_point < y.code_point; });
+    return glyphs;
+  }();
+  const auto found = std::lower_bound(index.begin(), index.end(), code_point,
+                                      [](const Glyph& g, uint32_t c) { return g.code_point < c; });
+  if (found != index.end() && found->code_point == code_point) return found->byte;
+  return cp437_from_unicode(code_point);
 }
 
 bool is_combining_mark(uint32_t c) {
