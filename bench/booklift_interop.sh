@@ -11,28 +11,17 @@ set -u
 export LC_ALL=C
 
 build=${1:-build}
-booklift="$build/bin/booklift"
 runs=${BENCH_RUNS:-3}
 records=1000000
 small_records=100000
 
-fail() { echo "error $*"; exit 1; }
-
-[ -x "$booklift" ] || fail "$booklift not built"
-timer=/usr/bin/time
-[ -x "$timer" ] || timer=""
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/booklift_interop.XXXXXX") || fail "no temp directory"
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib_booklift.sh"
+bench_setup "$build"
 
 # Made-up legacy records with what CSV must quote (commas, quotes) and bytes
 # of the upper half (umlauts) in every third name. '~' stands for NUL.
 make_legacy() {
-  awk -v n="$1" 'function field(text, width) {
-      if (length(text) > width) text = substr(text, 1, width)
-      while (length(text) < width) text = text "~"
-      return text
-    }
+  awk -v n="$1" "$LEGACY_FIELD_AWK"'
     BEGIN {
       for (i = 0; i < n; i++) {
         nm = (i % 3 == 0) ? sprintf("M%cller, \"%d\"", 129, i) : sprintf("Member %d", i)
@@ -44,28 +33,6 @@ make_legacy() {
 make_legacy "$records" "$work/BIG.ADR" || fail "could not write the legacy file"
 make_legacy "$small_records" "$work/SMALL.ADR" || fail "could not write the legacy file"
 
-now_us() { local t=${EPOCHREALTIME/./}; echo "$t"; }
-
-# Runs the command once after a sync, removing TARGET first; sets
-# elapsed_us and peak_kb (empty without /usr/bin/time).
-measure() {
-  local target=$1; shift
-  rm -f "$target"
-  sync
-  local start end
-  start=$(now_us)
-  if [ -n "$timer" ]; then
-    "$timer" -f %M -o "$work/rss" "$@" > /dev/null || fail "$* failed"
-    peak_kb=$(tail -n 1 "$work/rss")
-  else
-    "$@" > /dev/null || fail "$* failed"
-    peak_kb=""
-  fi
-  end=$(now_us)
-  elapsed_us=$(( end - start ))
-}
-
-min() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
 best_legacy="" best_export="" best_import=""
 for _ in $(seq "$runs"); do
   measure "$work/BIG.QAD" "$booklift" "$work/BIG.ADR" "$work/BIG.QAD"

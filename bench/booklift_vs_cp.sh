@@ -14,7 +14,6 @@ set -u
 export LC_ALL=C
 
 build=${1:-build}
-booklift="$build/bin/booklift"
 runs=${BENCH_RUNS:-5}
 legacy_size=96
 new_size=123
@@ -23,24 +22,14 @@ header_size=128
 records=$(( 100 * 1024 * 1024 / legacy_size ))
 small_records=$(( records / 10 ))
 
-fail() { echo "error $*"; exit 1; }
-
-[ -x "$booklift" ] || fail "$booklift not built"
-timer=/usr/bin/time
-[ -x "$timer" ] || timer=""
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/booklift_bench.XXXXXX") || fail "no temp directory"
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib_booklift.sh"
+bench_setup "$build"
 
 # Made-up records: the short name, name and address grow with the record
 # number, every seventh record fills its fields to the last byte (no NUL).
 # '~' stands for NUL while awk writes, tr turns it into the byte.
 make_legacy() {
-  awk -v n="$1" 'function field(text, width) {
-      if (length(text) > width) text = substr(text, 1, width)
-      while (length(text) < width) text = text "~"
-      return text
-    }
+  awk -v n="$1" "$LEGACY_FIELD_AWK"'
     BEGIN {
       for (i = 0; i < n; i++) {
         if (i % 7 == 6) {
@@ -61,34 +50,10 @@ make_legacy "$records" "$work/BIG.ADR" || fail "could not write the legacy file"
 make_legacy "$small_records" "$work/SMALL.ADR" || fail "could not write the legacy file"
 [ "$(wc -c < "$work/BIG.ADR")" -eq $(( records * legacy_size )) ] || fail "legacy file has the wrong size"
 
-now_us() { local t=${EPOCHREALTIME/./}; echo "$t"; }
-
-# Runs the command once with an empty disk queue and no old target, and
-# sets elapsed_us and peak_kb (empty when /usr/bin/time is missing).
-measure() {
-  local target=$1; shift
-  rm -f "$target"
-  sync
-  local start end
-  if [ -n "$timer" ]; then
-    start=$(now_us)
-    "$timer" -f %M -o "$work/rss" "$@" || fail "$* failed"
-    end=$(now_us)
-    peak_kb=$(tail -n 1 "$work/rss")
-  else
-    start=$(now_us)
-    "$@" || fail "$* failed"
-    end=$(now_us)
-    peak_kb=""
-  fi
-  elapsed_us=$(( end - start ))
-}
-
 copy_and_sync() { cp "$1" "$2" && sync "$2"; }
 export -f copy_and_sync
 
 best_cp="" best_cp_sync="" best_booklift=""
-min() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
 
 for _ in $(seq "$runs"); do
   measure "$work/COPY.ADR" cp "$work/BIG.ADR" "$work/COPY.ADR"

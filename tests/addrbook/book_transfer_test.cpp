@@ -121,6 +121,8 @@ std::string repeat(const std::string& text, int n) {
 }
 
 const std::string FULL_BLOCK = "\xE2\x96\x88";  // U+2588, the glyph of 0xDB
+const std::string LDIF_CLASSES =
+    "objectclass: top\nobjectclass: person\nobjectclass: inetOrgPerson\nobjectclass: mozillaAbPersonAlpha\n";
 
 // ---- What each format writes ---------------------------------------------------
 
@@ -179,17 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
                     entry("", "Plain Name", "p@x.org"), entry(" lead", "a,b+c=d", "")},
                    "", 4,
                    "version: 1\n\n"
-                   "dn:: Y249QW5uYSBNw7xsbGVyLG1haWw9YW5uYUBleGFtcGxlLm9yZw==\n"
-                   "objectclass: top\nobjectclass: person\nobjectclass: inetOrgPerson\nobjectclass: mozillaAbPersonAlpha\n"
+                   "dn:: Y249QW5uYSBNw7xsbGVyLG1haWw9YW5uYUBleGFtcGxlLm9yZw==\n" +
+                   LDIF_CLASSES +
                    "cn:: QW5uYSBNw7xsbGVy\nmail: anna@example.org\nmozillaNickname: ANNA\n\n"
-                   "dn: cn=Plain Name,mail=p@x.org\n"
-                   "objectclass: top\nobjectclass: person\nobjectclass: inetOrgPerson\nobjectclass: mozillaAbPersonAlpha\n"
+                   "dn: cn=Plain Name,mail=p@x.org\n" +
+                   LDIF_CLASSES +
                    "cn: Plain Name\nmail: p@x.org\n\n"
-                   "dn: cn=Plain Name (2),mail=p@x.org\n"
-                   "objectclass: top\nobjectclass: person\nobjectclass: inetOrgPerson\nobjectclass: mozillaAbPersonAlpha\n"
+                   "dn: cn=Plain Name (2),mail=p@x.org\n" +
+                   LDIF_CLASSES +
                    "cn: Plain Name\nmail: p@x.org\n\n"
-                   "dn: cn=a\\,b\\+c\\=d,mail=\n"
-                   "objectclass: top\nobjectclass: person\nobjectclass: inetOrgPerson\nobjectclass: mozillaAbPersonAlpha\n"
+                   "dn: cn=a\\,b\\+c\\=d,mail=\n" +
+                   LDIF_CLASSES +
                    "cn: a,b+c=d\nmozillaNickname:: IGxlYWQ=\n\n"},
         ExportCase{"mutt", "mutt",
                    {entry("ANNA", "Anna M\x81ller", "anna@x"), entry("", "Bob `id` $HOME #1;", "b@x"),
