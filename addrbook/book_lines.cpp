@@ -37,6 +37,8 @@ bool physical_line(BookLineReader* reader, std::string* line) {
   }
   if (!any) return false;
   if (!line->empty() && line->back() == '\r') line->pop_back();
+  // A byte order mark, as some spreadsheets write before UTF-8, is no text.
+  if (reader->physical == 0 && line->compare(0, 3, "\xEF\xBB\xBF") == 0) line->erase(0, 3);
   ++reader->physical;
   return true;
 }

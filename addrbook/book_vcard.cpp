@@ -135,7 +135,7 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
   while (book_line_unfolded(in, &line, &number)) {
     if (!inside) {
       if (line.find_first_not_of(" \t") == std::string::npos) continue;
-      if (upper(line) != "BEGIN:VCARD") {
+      if (upper(line.substr(0, line.find_last_not_of(" \t") + 1)) != "BEGIN:VCARD") {
         error->line = number;
         error->message = "expected BEGIN:VCARD";
         return false;

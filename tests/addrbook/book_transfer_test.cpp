@@ -288,8 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ImportCase{"csv: line breaks in quotes become spaces, missing fields are empty", "csv",
                    "index,name,address\n\"A\r\nB\",\"two\nlines\"\n\nC\n", {entry("A B", "two lines", ""), entry("C", "", "")}},
-        ImportCase{"csv: other programs' column names, in their order", "csv",
-                   "Display Name,Other,Primary Email,Nickname\r\nAnna,x,anna@x,ANNA\r\n", {entry("ANNA", "Anna", "anna@x")}},
+        ImportCase{"csv: other programs' column names, in their order, after a byte order mark", "csv",
+                   "\xEF\xBB\xBF" "Display Name,Other,Primary Email,Nickname\r\nAnna,x,anna@x,ANNA\r\n",
+                   {entry("ANNA", "Anna", "anna@x")}},
         ImportCase{"csv: characters the code page lacks, and too long values", "csv",
                    "index,name,address\n\xC5\x81\xC3\xB3" "d\xC5\xBA,\xE2\x82\xAC 5 \xE2\x9C\x93,a\xCC\x81" + repeat("y", 70) + "\n",
                    {entry("L\xA2" "dz", "EUR 5 ?", "a" + repeat("y", 59))}},
