@@ -19,6 +19,13 @@ AddressEntry* entry_of(LinkedList* list, ListNode* node) {
 
 bool is_add_new_row(const AddressEntry* entry) { return entry->short_name[0] == 0; }
 
+// An add-new row has no mark column, so a mark there could not be seen and
+// Del would still take the entry: such an entry is never marked.
+void edit_entry(AddressEntry* entry) {
+  entry_form(entry);
+  if (is_add_new_row(entry)) entry->flags &= static_cast<uint8_t>(~ENTRY_FLAG_MARKED);
+}
+
 void new_entry(LinkedList* list, ListNode** cursor) {
   AddressEntry entry{};
   entry_form(&entry);
@@ -86,11 +93,11 @@ int16_t book_key(KeyCode key, int16_t, ListBrowser* browser, ListNode** cursor) 
       if (is_add_new_row(entry)) {
         new_entry(list, cursor);
       } else {
-        entry_form(entry);
+        edit_entry(entry);
       }
       break;
     case kCtrlE:
-      if (!is_add_new_row(entry)) entry_form(entry);
+      if (!is_add_new_row(entry)) edit_entry(entry);
       break;
     case KEY_INS:
       new_entry(list, cursor);
@@ -100,10 +107,13 @@ int16_t book_key(KeyCode key, int16_t, ListBrowser* browser, ListNode** cursor) 
       break;
     case kSpace:
     case KEY_F5:
-      entry->flags ^= ENTRY_FLAG_MARKED;
+      if (!is_add_new_row(entry)) entry->flags ^= ENTRY_FLAG_MARKED;
       break;
     case KEY_SHIFT_F5:
-      for (ListNode* n = list->head->next; n; n = n->next) entry_of(list, n)->flags ^= ENTRY_FLAG_MARKED;
+      for (ListNode* n = list->head->next; n; n = n->next) {
+        AddressEntry* each = entry_of(list, n);
+        if (!is_add_new_row(each)) each->flags ^= ENTRY_FLAG_MARKED;
+      }
       break;
     case kCtrlS:
       entry_search(list, cursor);

@@ -1,6 +1,9 @@
 // Wildcard matching for the address book search.
 #include "addrbook/wildcard_match.h"
 
+#include "platform/host.h"
+
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -15,10 +18,17 @@ CharSet match_set;
 // What the latest literal or set matched, for "+".
 enum class Last { Nothing, Byte, Set };
 
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
+// The search field folds what is typed with the national case table, so
+// the names must fold the same way: "müller" typed finds "Müller". The
+// search folds two strings for every entry, so each byte's capital is
+// looked up once for the run.
 void fold_in_place(char* s) {
-  for (; *s; ++s) *s = fold(*s);
+  static const std::array<uint8_t, 256> capital = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned c = 0; c < table.size(); ++c) table[c] = host_char_upcase(static_cast<uint8_t>(c));
+    return table;
+  }();
+  for (; *s; ++s) *s = static_cast<char>(capital[static_cast<uint8_t>(*s)]);
 }
 
 void toggle(CharSet* set, uint8_t c) { (*set)[c / 8] ^= static_cast<uint8_t>(1u << (c % 8)); }

@@ -10,8 +10,8 @@
 using CharSet = std::array<uint8_t, 32>;
 
 // 1 when `text` matches `pattern`, else 0. Both strings are folded to upper
-// case in place (ASCII letters only), so pass copies of strings that must
-// stay as they are.
+// case in place (a to z and the national letters, as key_upcase folds), so
+// pass copies of strings that must stay as they are.
 uint16_t match_pattern(char* pattern, char* text);
 
 // Reads the members of a set from *position (the character after "[") up to

@@ -62,7 +62,13 @@ bool home_mailbox_path(const char* home, uint32_t object_id, const char* name, c
 }
 
 bool layout_extension(char* path, std::size_t out_size) {
-  char* dot = std::strrchr(path, '.');
+  // Only the file name's own dot counts: one in a directory (A.DIR\KEYS, a
+  // home mailbox SYS:HOME.DIR/ALICE) would move the file elsewhere.
+  char* name = path;
+  for (char* p = path; *p; ++p) {
+    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+  }
+  char* dot = std::strrchr(name, '.');
   if (!dot) return true;
   const std::size_t keep = static_cast<std::size_t>(dot - path);
   if (keep + 5 > out_size) return false;

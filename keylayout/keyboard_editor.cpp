@@ -245,13 +245,11 @@ int keyboard_editor_main() {
   browser.row = 4;
   browser.width = 76;
   browser.rows = 15;
-  browser.options = LIST_ESC_TO_KEY;
-  // Ctrl-Enter ends a browse that has a key callback; here it must not
-  // leave the editor past the Esc question with unsaved bindings, so the
-  // list is shown again.
-  do {
-    list_browse(&browser);
-  } while (browser.result == LIST_RESULT_ENTER);
+  // Ctrl-Enter would end the browse: the editor would quit past the Esc
+  // question, or a fresh browse would lose the cursor's place. It goes to
+  // editor_key instead, which takes no notice of it.
+  browser.options = LIST_ESC_TO_KEY | LIST_CTRL_ENTER_TO_KEY;
+  list_browse(&browser);
   screen_shutdown();
   return 0;
 }

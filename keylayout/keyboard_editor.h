@@ -43,6 +43,7 @@ void write_definitions(LinkedList* list);
 // mailbox join gives false when the result would not fit EDITOR_PATH_MAX.
 bool home_mailbox_path(const char* home, uint32_t object_id, const char* name,
                        char* out, std::size_t out_size);
-// Everything from the last "." on becomes ".QLY"; false when that would not
-// fit out_size (out unchanged).
+// Everything from the last "." of the file name (after the last "\\", "/"
+// or ":") on becomes ".QLY"; a name without one is kept. False when that
+// would not fit out_size (out unchanged).
 bool layout_extension(char* path, std::size_t out_size);

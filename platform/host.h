@@ -181,6 +181,14 @@ void host_find_close(HostFindData* data);
 // of case. "." and ".." have no extension.
 bool host_dos_name_matches(const char* pattern, const char* name);
 
+// ---- Letter case in code page 437 -----------------------------------------
+// The national case table: the byte at position i of national_lower folds to
+// the byte at position i of national_upper (25 letters, then a NUL).
+extern const unsigned char national_lower[26];
+extern const unsigned char national_upper[26];
+// a to z and the national letters to upper case; every other byte unchanged.
+uint8_t host_char_upcase(uint8_t c);
+
 // ---- NetWare workstation shell (int 0x21, 0xDC and 0xE3) -----------------
 // Function 0xDC: the connection number, 0 when no shell is loaded.
 uint8_t host_netware_connection();

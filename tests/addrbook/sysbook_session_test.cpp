@@ -154,6 +154,15 @@ TEST_F(Session, CancelledFormLeavesTheEntryByteForByte) {
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Renamed"), {anna}));
 }
 
+TEST_F(Session, KeysThatTypeNothingMoveOnWithoutEmptyingAField) {
+  // Tab, Ctrl-V and Alt-D as the first key of a field type nothing: the
+  // accepted form keeps every value.
+  book(kThree);
+  ASSERT_EQ(run_session(path, {DOWN, CTRL_E, TAB, ENTER, CTRL_V, ENTER, ALT_D, TAB, ENTER, ENTER, ESC}),
+            SYSBOOK_OK);
+  EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), kThree));
+}
+
 TEST_F(Session, AcceptAnsweredNoGoesBackToTheIndexWithTheTypedValues) {
   book({});
   const int status = run_session(
@@ -226,6 +235,46 @@ const DeleteCase kDeletes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Deleting, ::testing::ValuesIn(kDeletes));
 
+// A row without an index shows no mark, so no key may leave one there: Del
+// on the add-new row afterwards must find nothing marked and delete nothing.
+// The book is A, a ghost entry without an index, B.
+struct HiddenMarkCase {
+  const char* what;
+  std::vector<uint16_t> keys;  // ending with the cursor on the add-new row
+  std::vector<EntrySpec> saved;  // empty: the file stays as it was
+};
+
+const std::vector<EntrySpec> kWithGhost = {{0, "A", "Anna", "a@x"}, {0, "", "Ghost", "g@x"}, {0, "B", "Ben", "b@x"}};
+
+class HiddenMarks : public Session, public ::testing::WithParamInterface<HiddenMarkCase> {};
+
+TEST_P(HiddenMarks, NeverReachTheDelete) {
+  const HiddenMarkCase& c = GetParam();
+  book(kWithGhost);
+  const Bytes before = read_bytes(path);
+  ASSERT_EQ(run_session(path, keys({c.keys, {F10, DEL, YES, ESC}})), SYSBOOK_OK);
+  const std::vector<Snapshot> m = marks();
+  ASSERT_FALSE(m.empty());
+  const Snapshot& s = m[0];
+  EXPECT_EQ(s.cursor_rows, std::vector<int>{0});
+  EXPECT_EQ(rows(s).size(), 4u);
+  for (const std::string& r : rows(s)) EXPECT_NE(r[0], '*') << r;
+  EXPECT_TRUE(ever_shown("Delete this address entry?"));
+  EXPECT_FALSE(ever_shown("Delete marked address entries?"));
+  EXPECT_EQ(read_bytes(path), c.saved.empty() ? before : saved_book_bytes(header_bytes("Book"), c.saved));
+}
+
+const HiddenMarkCase kHiddenMarks[] = {
+    {"Shift-F5 passes over it, then the visible marks are undone",
+     {SHIFT_F5, DOWN, SPACE, DOWN, DOWN, F5, UP, UP, UP}, {}},
+    {"Space on it does nothing", {DOWN, DOWN, SPACE, UP, UP}, {}},
+    {"F5 on it does nothing", {DOWN, DOWN, F5, UP, UP}, {}},
+    {"an entry edited to an empty index loses its mark",
+     {DOWN, SPACE, CTRL_E, DEL, ENTER, ENTER, ENTER, ENTER, UP},
+     {{0, "", "Anna", "a@x"}, {0, "", "Ghost", "g@x"}, {0, "B", "Ben", "b@x"}}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, HiddenMarks, ::testing::ValuesIn(kHiddenMarks));
+
 TEST_F(Session, EntryWithAnEmptyIndexIsAnAddNewRow) {
   book({{0, "", "Ghost", "g@x"}, {0, "A", "Anna", "a@x"}});
   const int status = run_session(path, keys({{DOWN, CTRL_E, F10},             // Ctrl-E does nothing
@@ -285,6 +334,17 @@ const SearchCase kSearches[] = {
     {"the next match, not the first", 3, "smith", 4},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Searching, ::testing::ValuesIn(kSearches));
+
+TEST_F(Session, SearchFindsNationalLettersInAnyCase) {
+  // The field folds ü to Ü as it is typed; the name holds ü.
+  book({{0, "ADAMS", "John Adams", ""}, {0, "MULLER", "Hans Muller", ""}, {0, "ZED", "Hans M\x81ller", ""}});
+  for (const char* text : {"m\x81ller", "M\x9Aller"}) {
+    SCOPED_TRACE(text);
+    shots.clear();
+    ASSERT_EQ(run_session(path, keys({{CTRL_S}, typed(text), {ENTER, F10, ESC}})), SYSBOOK_OK);
+    EXPECT_EQ(marks().at(0).cursor_rows, std::vector<int>{3});
+  }
+}
 
 TEST_F(Session, SearchInABookOfOneEntryDoesNothing) {
   book({{0, "SOLO", "Solo", ""}});

@@ -112,16 +112,35 @@ INSTANTIATE_TEST_SUITE_P(MalformedSets, MatchTable, ::testing::ValuesIn(kMalform
 
 const MatchCase kCase[] = {
     {"abc", "ABC", 1},   {"ABC", "abc", 1},  {"[a-z]", "q", 1},  {"*smith*", "J. SMITHSON", 1},
-    {"\x84", "\x8E", 0},  // only ASCII letters are folded
 };
 INSTANTIATE_TEST_SUITE_P(Case, MatchTable, ::testing::ValuesIn(kCase));
 
+// The national letters fold as key_upcase folds them, on both sides: the
+// search field hands over MÜLLER for a typed müller.
+const MatchCase kNationalCase[] = {
+    {"*m\x81ller*", "Hans M\x81ller", 1},      // müller typed as it stands
+    {"*M\x9ALLER*", "Hans M\x81ller", 1},      // as the search field folds it
+    {"*M\x81LLER*", "HANS M\x9ALLER", 1},
+    {"\x84", "\x8E", 1},                       // ä and Ä
+    {"\xA4", "\xA5", 1},                       // ñ and Ñ
+    {"cr\x8Ame", "CREME", 1},                  // è folds to a plain E
+    {"CR\x8AME", "cr\x88me", 1},               // so do è and ê alike
+    {"*\x81*", "MULLER", 0},                   // ü keeps its accent: no U
+    {"\x84", "A", 0},
+    {"[\x81\x84]", "\x9A", 1},                 // set members fold too
+    {"[^\x81]", "\x9A", 0},
+    {"\x8E+", "\x84\x8E\x84", 1},               // a repeat compares folded bytes
+    {"\xE1", "\xE1", 1},                       // a byte outside the table is itself
+    {"\xE1", "S", 0},
+};
+INSTANTIATE_TEST_SUITE_P(NationalCase, MatchTable, ::testing::ValuesIn(kNationalCase));
+
 TEST(MatchPattern, FoldsBothStringsInPlace) {
   char pattern[] = "*smi[a-z]h*";
-  char text[] = "j. Smith, \x84rger";
+  char text[] = "j. Smith, \x84rger \x8a";
   EXPECT_EQ(match_pattern(pattern, text), 1);
   EXPECT_STREQ(pattern, "*SMI[A-Z]H*");
-  EXPECT_STREQ(text, "J. SMITH, \x84RGER");
+  EXPECT_STREQ(text, "J. SMITH, \x8eRGER E");
 }
 
 std::vector<int> members_of(const CharSet& set) {

@@ -7,6 +7,16 @@
 #   { books_header "Long name" 00 01 00; books_entry 01 ANNA "Anna" "anna@corvane"; } >BOOK.QAD
 #   books_add_entry carl "Carl" "carl@corvane"    # sysbook showing its list
 
+# The start of a sysbook test run with the build directory BUILD: $sysbook
+# names the program, and the fresh directory $work is the current one.
+books_session() {
+  e2e_init "$1"
+  e2e_programs sysbook
+  work="$E2E_DIR/work"
+  mkdir -p "$work"
+  cd "$work" || e2e_fail "cannot enter $work"
+}
+
 # TEXT padded with NULs to WIDTH bytes.
 books_field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }
 

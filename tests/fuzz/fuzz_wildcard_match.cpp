@@ -11,15 +11,15 @@
 
 #include "addrbook/wildcard_match.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "ui/input/keyboard.h"
 
 namespace {
 
 constexpr std::size_t kLongestText = 49;
 
+// The matcher folds as the keyboard does, national letters included.
 std::string folded(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : s) c = static_cast<char>(key_upcase(static_cast<unsigned char>(c)));
   return s;
 }
 

@@ -487,6 +487,50 @@ TEST_F(FieldEditorTest, MarkersAndAttributesWhileEditing) {
   EXPECT_EQ(picture(2).text(plain.col - 1, r, 8), "#AB    #");
 }
 
+// Only a key that types into the field empties it first: a key the field
+// ignores (Tab, a compose with nothing to compose, a character its type
+// refuses) leaves the text, and the rule waits for the next key.
+TEST_F(FieldEditorTest, FirstKeyRuleWaitsForAKeyThatTypes) {
+  constexpr KeyCode SHIFT_TAB = 0x0F20;
+  struct Case {
+    const char* name;
+    uint16_t type;
+    uint16_t flags;
+    const char* stored;         // put into the storage through field_store
+    std::vector<KeyCode> keys;  // Enter follows
+    const char* expected_text;  // the field's cells afterwards
+  } cases[] = {
+      {"Tab keeps a text", FIELD_TEXT, 0, "SMITH", {KEY_TAB}, "SMITH"},
+      {"Tab, then a typed key", FIELD_TEXT, 0, "SMITH", {KEY_TAB, 'J'}, "J"},
+      {"Tab keeps an upper-case text", FIELD_TEXT | FIELD_UPPER, 0, "ADAMS", {KEY_TAB}, "ADAMS"},
+      {"Ctrl-V with nothing to compose", FIELD_TEXT, 0, "SMITH", {CTRL_V}, "SMITH"},
+      {"Alt-D, then a typed key", FIELD_TEXT, 0, "SMITH", {KEY_ALT_D, 'J'}, "J"},
+      {"a compose that composes keeps its result", FIELD_TEXT, FIELD_CURSOR_AT_END, "a\"", {CTRL_V, 'x'},
+       "\x84x"},
+      {"F1 types a space", FIELD_TEXT, 0, "SMITH", {KEY_F1, 'J'}, " J"},
+      {"Shift-Tab types a space", FIELD_TEXT, 0, "SMITH", {SHIFT_TAB}, ""},
+      {"Ctrl-P quoting a character types", FIELD_TEXT, 0, "SMITH", {CTRL_P, KEY_TAB}, "\t"},
+      {"a letter in a number", FIELD_INT, FIELD_LEFT_ALIGN, "123", {'a'}, "123"},
+      {"a letter, then a digit", FIELD_INT, FIELD_LEFT_ALIGN, "123", {'a', '7'}, "7"},
+      {"Ctrl-P quoting a letter in a number", FIELD_INT, FIELD_LEFT_ALIGN, "123", {CTRL_P, 'a'}, "123"},
+      {"a minus starts a new number", FIELD_INT, FIELD_LEFT_ALIGN, "-5", {'-', '3'}, "-3"},
+      {"a point starts a new real", FIELD_REAL, FIELD_LEFT_ALIGN, "3.5", {'.', '2'}, "0.2000"},
+      {"another letter in a yes/no field", FIELD_YES_NO, 0, "Y", {'x'}, "Y"},
+      {"a forbidden character in a file name", FIELD_FILE_NAME, 0, "A.QLY", {' ', '<'}, "A.QLY"},
+      {"F1 in a file name", FIELD_FILE_NAME, 0, "A.QLY", {KEY_F1, 'b'}, "B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    insert_mode = 1;
+    FieldDescriptor d = text_field(20, c.flags, c.type);
+    alignas(8) unsigned char storage[32] = {};
+    field_store(&d, storage, c.stored);
+    push_codes(c.keys + std::vector<KeyCode>{KEY_ENTER});
+    EXPECT_EQ(field_edit(&d, storage), KEY_ENTER);
+    EXPECT_EQ(trim_right(field_cells(d)), c.expected_text);
+  }
+}
+
 TEST_F(FieldEditorTest, FirstKeyClearsTheCellsAtOnce) {
   FieldDescriptor d = text_field(6);
   char storage[7] = "ABCDEF";

@@ -187,27 +187,61 @@ TEST_F(FileChooserTest, LongNamesAreCutOnScreenAndWrittenWhole) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<uint8_t>(p.rows[p.row + i][p.col - 1 + 16]), right_edge);
 }
 
-TEST_F(FileChooserTest, TabInAFileNameField) {
+// A file-name field at window column 10, row 5, 40 characters wide.
+FieldDescriptor file_name_field() {
   FieldDescriptor d;
   d.col = 10;
   d.row = 5;
   d.width = 40;
   d.type = FIELD_FILE_NAME;
+  return d;
+}
+
+TEST_F(FileChooserTest, TabInAFileNameField) {
+  FieldDescriptor d = file_name_field();
   char storage[41] = "a";
   // A single match straight into the field, then accepted.
   push_codes({KEY_END, KEY_TAB, KEY_ENTER});
   EXPECT_EQ(field_edit(&d, storage), KEY_ENTER);
   EXPECT_STREQ(storage, "A.QLY");
 
-  // Into a directory and on to a file in it; Tab as the first key clears
-  // the field, so the whole directory is listed.
+  // Tab as the first key starts from the field's text and keeps it: O goes
+  // straight into OLD\, the next Tab lists that directory, and what is typed
+  // after a chosen name is added to it.
+  std::snprintf(storage, sizeof storage, "O");
   key_pictures().clear();
-  push_codes({KEY_TAB, 'o', KEY_ENTER, KEY_TAB, 'i', KEY_ENTER, 'X', KEY_ENTER});
+  push_codes({KEY_TAB, KEY_TAB, 'i', KEY_ENTER, 'X', KEY_ENTER});
   EXPECT_EQ(field_edit(&d, storage), KEY_ENTER);
   EXPECT_STREQ(storage, "OLD\\INNER.TXTX");
-  // The list opened at the field's cursor: text column 11, row 5.
-  EXPECT_EQ(picture(1).col, 11);
-  EXPECT_EQ(picture(1).row, 5);
+  // The list opened at the field's cursor, after OLD\: text column 15, row 5.
+  ASSERT_TRUE(picture(2).window_open);
+  EXPECT_EQ(listed(picture(2)), (std::vector<std::string>{"..\\", ".\\", "INNER.TXT"}));
+  EXPECT_EQ(picture(2).col, 15);
+  EXPECT_EQ(picture(2).row, 5);
+}
+
+TEST_F(FileChooserTest, TabAsTheFirstKeyKeepsTheFieldWhenNothingIsChosen) {
+  FieldDescriptor d = file_name_field();
+  struct Case {
+    const char* what;
+    const char* stored;
+    std::vector<KeyCode> keys;
+    const char* expected;
+  } cases[] = {
+      // No name starts with Q: a beep, and the first key is still to come.
+      {"no match, then typing", "Q", {KEY_TAB, 'Z', KEY_ENTER}, "Z"},
+      {"no match, then leaving", "Q", {KEY_TAB, KEY_ENTER}, "Q"},
+      {"the list left with Esc", "", {KEY_TAB, KEY_ESC, KEY_ENTER}, ""},
+      {"the list left with Esc keeps a text", "*.TXT", {KEY_TAB, KEY_ESC, KEY_ENTER}, "*.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char storage[41] = {};
+    std::snprintf(storage, sizeof storage, "%s", c.stored);
+    push_codes(c.keys);
+    EXPECT_EQ(field_edit(&d, storage), KEY_ENTER);
+    EXPECT_STREQ(storage, c.expected);
+  }
 }
 
 TEST_F(FileChooserTest, PathReplaceName) {

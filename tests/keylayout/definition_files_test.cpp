@@ -143,6 +143,20 @@ TEST_F(DefinitionFiles, ReadFieldKeepsTheLastNameAndMissingFilesPassSilently) {
   EXPECT_EQ(bindings().size(), 1u);
 }
 
+TEST_F(DefinitionFiles, TabInTheReadFieldCompletesTheNameItHolds) {
+  // The field offers the last name, "I"; Tab as its first key completes that
+  // to the one file starting with I instead of listing the whole directory.
+  write_bytes(dir.at("IN.QLY"), layout_bytes(sample_header(), kSampleRecords));
+  write_bytes(dir.at("OTHER.QLY"), layout_bytes(sample_header(), {}));
+  keys({F10, 'R'});
+  type("i");
+  keys({ENTER, F10, 'R', TAB, PHOTO, ENTER, ESC, 'Y'});
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(screen_shows(photo(0), " Choose: "));
+  EXPECT_EQ(photo(0).text(17, 13, 8), "IN.QLY  ");
+  EXPECT_EQ(bindings().size(), kSampleRecords.size() + 1);
+}
+
 struct NameCase {
   const char* typed;
   const char* written;
@@ -154,7 +168,6 @@ const NameCase kNameCases[] = {
     {"KEYS", "KEYS"},
     {"KEYS.", "KEYS.QLY"},
     {"A.B.C", "A.B.QLY"},
-    {"A.DIR\\KEYS", "A.QLY"},
 };
 
 TEST_F(DefinitionFiles, ExtensionRule) {
@@ -167,6 +180,27 @@ TEST_F(DefinitionFiles, ExtensionRule) {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(files(), std::vector<std::string>{c.written});
   }
+}
+
+// A dot in a directory is no extension: the layout goes into that directory,
+// and a file named after the directory stays untouched.
+TEST_F(DefinitionFiles, ExtensionRuleLooksAtTheFileNameOnly) {
+  const NameCase cases[] = {
+      {"A.DIR\\KEYS", "A.DIR/KEYS"},
+      {"A.DIR\\KEYS.TXT", "A.DIR/KEYS.QLY"},
+      {"A.DIR/B.C/KEYS", "A.DIR/B.C/KEYS"},
+  };
+  std::filesystem::create_directories(dir.path() / "A.DIR" / "B.C");
+  write_bytes(dir.at("A.QLY"), {'o', 'l', 'd'});
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    keys({F10, 'B'});
+    write_as(c.typed);
+    keys({ESC, 'Y'});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(read_bytes((dir.path() / c.written).string()).size(), 128u + 22u * 8u);
+  }
+  EXPECT_EQ(read_bytes(dir.at("A.QLY")), (Bytes{'o', 'l', 'd'}));
 }
 
 struct HomeCase {
@@ -186,6 +220,10 @@ const HomeCase kHomeCases[] = {
     {"mailbox named by the profile", "4F21", "SYS:HOMES/ALICE", "MINE.QLY", true, 'Y',
      "sys/HOMES/ALICE/MINE.QLY"},
     {"empty profile path", "4F21", "", "MINE", true, 'Y', "sys/MAIL/4F21/MINE"},
+    {"profile mailbox in a directory with a dot", "4F21", "SYS:HOME.DIR/ALICE", "MINE", true, 'Y',
+     "sys/HOME.DIR/ALICE/MINE"},
+    {"profile mailbox in a directory with a dot, a name with one", "4F21", "SYS:HOME.DIR/ALICE",
+     "MINE.TXT", true, 'Y', "sys/HOME.DIR/ALICE/MINE.QLY"},
     {"answer no", "4F21", nullptr, "MINE.QLY", true, 'N', "MINE.QLY"},
     {"name with a backslash", "4F21", nullptr, "SUB\\MINE.QLY", false, 0, "SUB/MINE.QLY"},
     {"name with a slash", "4F21", nullptr, "SUB/MINE.QLY", false, 0, "SUB/MINE.QLY"},
@@ -200,9 +238,12 @@ TEST_F(DefinitionFiles, HomeMailbox) {
     std::filesystem::remove_all(dir.path() / "sys");
     std::filesystem::remove_all(dir.path() / "SUB");
     std::filesystem::remove(dir.at("MINE.QLY"));
-    for (const char* d : {"sys/MAIL/4F21", "sys/MAIL/0", "sys/HOMES/ALICE", "SUB"}) {
+    for (const char* d : {"sys/MAIL/4F21", "sys/MAIL/0", "sys/HOMES/ALICE", "sys/HOME.DIR/ALICE", "SUB"}) {
       std::filesystem::create_directories(dir.path() / d);
     }
+    // Named like the volume's HOME.DIR cut at its dot: never the layout's file.
+    const std::string unrelated = (dir.path() / "sys/HOME.QLY").string();
+    write_bytes(unrelated, {'k', 'e', 'e', 'p'});
     if (c.profile_home) {
       Bytes profile(458, 0);
       std::memcpy(profile.data() + 92, c.profile_home, std::strlen(c.profile_home));
@@ -221,6 +262,7 @@ TEST_F(DefinitionFiles, HomeMailbox) {
     EXPECT_EQ(screen_shows(photo(0), "Would you like CHORDIX to place this"), c.asked);
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / c.written)) << c.written;
     EXPECT_EQ(read_bytes((dir.path() / c.written).string()).size(), 128u + 22u * 8u);
+    EXPECT_EQ(read_bytes(unrelated), (Bytes{'k', 'e', 'e', 'p'}));
   }
 }
 
@@ -326,8 +368,20 @@ TEST(HomeMailboxPath, JoinsWithinTheBuffer) {
 
 TEST(LayoutExtension, LastDotToTheEndBecomesQly) {
   const NameCase cases[] = {
-      {"KEYS.TXT", "KEYS.QLY"}, {"KEYS", "KEYS"}, {"A.DIR\\KEYS", "A.QLY"},
-      {"X.", "X.QLY"},          {".", ".QLY"},    {"SYS:MAIL/4F21/MINE", "SYS:MAIL/4F21/MINE"},
+      {"KEYS.TXT", "KEYS.QLY"},
+      {"KEYS", "KEYS"},
+      {"X.", "X.QLY"},
+      {".", ".QLY"},
+      {"SYS:MAIL/4F21/MINE", "SYS:MAIL/4F21/MINE"},
+      // The dot must stand in the file name, after the last separator.
+      {"A.DIR\\KEYS", "A.DIR\\KEYS"},
+      {"A.DIR\\KEYS.TXT", "A.DIR\\KEYS.QLY"},
+      {"A.DIR/B.C/KEYS", "A.DIR/B.C/KEYS"},
+      {"SYS:HOME.DIR/ALICE/MINE", "SYS:HOME.DIR/ALICE/MINE"},
+      {"SYS:HOME.DIR/ALICE/MINE.TXT", "SYS:HOME.DIR/ALICE/MINE.QLY"},
+      {"SYS:HOME.DIR/ALICE/", "SYS:HOME.DIR/ALICE/"},
+      {"A.B:KEYS", "A.B:KEYS"},
+      {"A:KEYS.TXT", "A:KEYS.QLY"},
   };
   for (const NameCase& c : cases) {
     char path[EDITOR_PATH_MAX + 1];

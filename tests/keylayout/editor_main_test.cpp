@@ -192,6 +192,24 @@ TEST_F(EditorMain, CtrlEnterIsNoWayOut) {
   EXPECT_EQ(bindings().size(), 23u);
 }
 
+TEST_F(EditorMain, CtrlEnterKeepsTheCursorAndThePage) {
+  const uint16_t CTRL_ENTER = 0x1C0A;
+  keys({F10, 'L'});
+  for (int i = 0; i < 20; ++i) keys({DOWN});
+  keys({PHOTO, CTRL_ENTER, PHOTO, DEL, ESC, 'Y'});
+  EXPECT_EQ(run(), 0);
+  // The page scrolled and the cursor on its last row, before and after.
+  EXPECT_EQ(photo(0).attr(2, 17), 0x70);
+  EXPECT_EQ(photo(1).rows, photo(0).rows);
+  EXPECT_EQ(photo(1).attrs, photo(0).attrs);
+  // Del took the binding the cursor was on: the 21st.
+  std::vector<KeyDefinition> left(DEFAULT_CONFIGURATION.begin(), DEFAULT_CONFIGURATION.end());
+  left.erase(left.begin() + 20);
+  const std::vector<KeyDefinition> now = bindings();
+  ASSERT_EQ(now.size(), left.size() + 1);
+  for (std::size_t i = 0; i < left.size(); ++i) EXPECT_EQ(std::memcmp(&now[i], &left[i], sizeof left[i]), 0) << i;
+}
+
 TEST_F(EditorMain, ScrollMarksOnTheScreenFrame) {
   keys({F10, 'L', PHOTO});
   for (int i = 0; i < 15; ++i) keys({DOWN});

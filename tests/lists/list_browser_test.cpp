@@ -390,6 +390,10 @@ TEST_F(ListBrowserTest, EscRouting) {
       {"answered esc goes back to the callback with bit 0", LIST_ESC_TO_KEY, true, KEY_ESC,
        {'x', KEY_CTRL_ENTER}, 13, {'x', 27}},
       {"key 0xFFFF ends even with bit 0", LIST_ESC_TO_KEY, true, 0, {KEY_F10}, 27, {}},
+      {"options bit 2 hands ctrl-enter to the callback", LIST_CTRL_ENTER_TO_KEY, true, 0,
+       {KEY_CTRL_ENTER, KEY_ESC}, 27, {KEY_CTRL_ENTER}},
+      {"options bit 2 without callback ignores ctrl-enter", LIST_CTRL_ENTER_TO_KEY, false, 0,
+       {KEY_CTRL_ENTER, KEY_ESC}, 27, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -37,6 +37,10 @@ struct Edit {
   char text[FIELD_EDIT_BUFFER];
   int cursor;
   int width;
+  // The first key that types empties the field; keys that only move or
+  // delete spend the rule without emptying it, keys the field ignores leave
+  // it for the next key.
+  bool first_key;
 
   int length() const { return static_cast<int>(std::strlen(text)); }
   void modified() { desc->flags |= FIELD_MODIFIED; }
@@ -47,8 +51,10 @@ struct Edit {
   }
 };
 
-// A typed character: checked against the field type, then entered.
-void type_character(Edit& e, int key) {
+// The key as the field takes it (folded where the type folds), or -1 when
+// the type refuses it; a '.' on the point of a real steps the cursor over it
+// and is refused too.
+int accepted_key(Edit& e, int key) {
   const FieldDescriptor* desc = e.desc;
   const int type = desc->type & FIELD_TYPE_MASK;
   if (desc->type & FIELD_UPPER) key = key_upcase(key);
@@ -57,24 +63,46 @@ void type_character(Edit& e, int key) {
     case FIELD_LONG:
     case FIELD_REAL:
     case FIELD_DECIMAL:
-      if (is_digit(key)) break;
-      if (key == '-' && e.cursor == 0 && !std::strchr(e.text, '-')) break;
+      if (is_digit(key)) return key;
+      if (key == '-' && e.cursor == 0 && !std::strchr(e.text, '-')) return key;
       if (key == '.' && (type == FIELD_REAL || type == FIELD_DECIMAL)) {
         const char* point = std::strchr(e.text, '.');
-        if (!point) break;
+        if (!point) return key;
         if (point - e.text == e.cursor) ++e.cursor;  // step over the point
-        return;
       }
-      return;
+      return -1;
     case FIELD_YES_NO:
       key = key_upcase(key);
-      if (key != yes_letter && key != no_letter) return;
-      break;
+      return (key == yes_letter || key == no_letter) ? key : -1;
     case FIELD_FILE_NAME:
-      if (std::strchr(field_forbidden_chars, key & 0xFF)) return;
-      break;
+      return std::strchr(field_forbidden_chars, key & 0xFF) ? -1 : key;
     default:
-      break;
+      return key;
+  }
+}
+
+void empty_field(Edit& e) {
+  e.text[0] = 0;
+  window_fill_char(e.desc->col + 1, e.desc->row, e.width, ' ', field_attr(e.desc, 1));
+  e.cursor = 0;
+}
+
+// A typed character: checked against the field type, then entered. As the
+// first key it is judged against the emptied field it would type into, so
+// '-' or '.' start a new number whatever the old text held.
+void type_character(Edit& e, int key) {
+  const int type = e.desc->type & FIELD_TYPE_MASK;
+  if (e.first_key) {
+    Edit emptied = e;
+    emptied.text[0] = 0;
+    emptied.cursor = 0;
+    key = accepted_key(emptied, key);
+    if (key < 0) return;  // ignored: the field keeps its text and the rule
+    e.first_key = false;
+    empty_field(e);
+  } else {
+    key = accepted_key(e, key);
+    if (key < 0) return;
   }
   e.modified();
   const char ch = static_cast<char>(key & 0xFF);
@@ -128,7 +156,7 @@ KeyCode field_edit(FieldDescriptor* desc, void* value) {
   e.cursor = (desc->flags & FIELD_CURSOR_AT_END) ? e.length() : 0;
   field_changed = 0;
   desc->flags &= static_cast<uint16_t>(~FIELD_MODIFIED);
-  bool first_key = true;
+  e.first_key = (desc->flags & FIELD_KEEP_CONTENTS) == 0;
 
   for (;;) {
     field_show(desc, 1, e.cursor, e.text);
@@ -163,14 +191,7 @@ KeyCode field_edit(FieldDescriptor* desc, void* value) {
       field_store(desc, value, e.text);
       return key;
     }
-    if (first_key) {
-      first_key = false;
-      if (!(desc->flags & FIELD_KEEP_CONTENTS) && !key_in_list(edit_key_list, key)) {
-        e.text[0] = 0;
-        window_fill_char(desc->col + 1, desc->row, e.width, ' ', field_attr(desc, 1));
-        e.cursor = 0;
-      }
-    }
+    if (key_in_list(edit_key_list, key)) e.first_key = false;
 
     switch (key) {
       case KEY_HOME:
@@ -223,15 +244,19 @@ KeyCode field_edit(FieldDescriptor* desc, void* value) {
             e.text[e.cursor - 2] = static_cast<char>(c);
             e.remove_at(e.cursor - 1);
             --e.cursor;
+            e.first_key = false;  // the text is the user's now
           }
         }
         e.modified();
         break;
       case KEY_TAB:
+        // The chooser starts from the text as it stands; a chosen name is
+        // kept when typing goes on after it.
         if ((desc->type & FIELD_TYPE_MASK) == FIELD_FILE_NAME && file_choose(e.text, e.width)) {
           e.text[e.width] = 0;
           field_show(desc, 1, 0, e.text);
           e.cursor = e.length();
+          e.first_key = false;
         }
         break;
       case KEY_CTRL_P:

@@ -52,14 +52,13 @@ extern void (*second_hook)();
 extern KeyCode (*key_filter)(KeyCode);
 extern uint16_t delay_count;
 
-extern const unsigned char national_lower[26];  // 25 letters and a NUL
-extern const unsigned char national_upper[26];
-
 int key_poll();
 KeyCode key_read();
 void calibrate_delay();
 void speaker_tone(uint16_t cycles, uint16_t half_period);
 void beep();
+// Folds through the national case table (national_lower, national_upper in
+// platform/host.h), which the address book search shares.
 int key_upcase(int key);
 char* text_upcase(char* text);
 int key_yes_no();

@@ -190,6 +190,10 @@ void list_browse(ListBrowser* browser) {
         call = true;
         break;
       case KEY_CTRL_ENTER:
+        if ((b->options & LIST_CTRL_ENTER_TO_KEY) != 0) {
+          call = b->handle_key != nullptr;
+          break;
+        }
         if (b->handle_key != nullptr) {
           end_with_element(s);
           return;

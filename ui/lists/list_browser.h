@@ -32,7 +32,7 @@ struct ListBrowser {
   void* result_ptr;        // element, node or null, by result
   int16_t stop_at_ends;    // a one-row move past either end ends the browse
   uint16_t idle_seconds;   // 0 = no idle limit
-  uint16_t options;        // LIST_ESC_TO_KEY, LIST_IDLE_TO_KEY
+  uint16_t options;        // LIST_ESC_TO_KEY, LIST_IDLE_TO_KEY, LIST_CTRL_ENTER_TO_KEY
   uint8_t normal_attr;     // 0 = attr_normal
   uint8_t cursor_attr;     // 0 = attr_reverse
 };
@@ -46,6 +46,9 @@ constexpr uint16_t LIST_LINE_BOTTOM = 0x80;  // bottom row or last node (page dr
 // Options bits.
 constexpr uint16_t LIST_ESC_TO_KEY = 0x01;   // Esc goes to handle_key
 constexpr uint16_t LIST_IDLE_TO_KEY = 0x02;  // idle limit calls handle_key(0)
+// Ctrl-Enter goes to handle_key like any other key instead of ending the
+// browse, for a main list that Ctrl-Enter must not leave.
+constexpr uint16_t LIST_CTRL_ENTER_TO_KEY = 0x04;
 
 // Results.
 constexpr uint16_t LIST_RESULT_ENTER = 13;     // result_ptr: cursor's element
