@@ -134,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"query: a pattern must match a whole field; the locale's umlaut", "booklift",
                    {"--query", "*m\xC3\xBC*", "BOOK.QAD"}, 0,
                    "1 entry of BOOK.QAD matches\nanna@example.org\tAnna M\xC3\xBCller\tANNA\n", ""},
+        OptionCase{"query: national letters fold as in the editor's search", "booklift", {"--query", "M\xC3\x9CLLER", "BOOK.QAD"},
+                   0, "1 entry of BOOK.QAD matches\nanna@example.org\tAnna M\xC3\xBCller\tANNA\n", ""},
         OptionCase{"query without a match", "booklift", {"--query", "carl", "BOOK.QAD"}, 1, "No entry of BOOK.QAD matches\n",
                    ""}));
 
