@@ -40,7 +40,7 @@ Column column_of(std::string name) {
   static const char* const index_names[] = {"index", "nickname", "nick", "alias", "short name"};
   static const char* const name_names[] = {"name", "display name", "full name", "fn"};
   static const char* const address_names[] = {"address", "email", "e-mail", "e-mail address", "email address",
-                                              "primary email", "mail"};
+                                              "primary email", "mail", "e-mail 1 - value"};
   for (const char* n : index_names) if (name == n) return COLUMN_INDEX;
   for (const char* n : name_names) if (name == n) return COLUMN_NAME;
   for (const char* n : address_names) if (name == n) return COLUMN_ADDRESS;

@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "1 entry of BOOK.QAD matches\nanna@example.org\tAnna M\xC3\xBCller\tANNA\n", ""},
         OptionCase{"query: national letters fold as in the editor's search", "booklift", {"--query", "M\xC3\x9CLLER", "BOOK.QAD"},
                    0, "1 entry of BOOK.QAD matches\nanna@example.org\tAnna M\xC3\xBCller\tANNA\n", ""},
+        OptionCase{"list of a missing book", "booklift", {"--list", "NONE.QAD"}, 1, "",
+                   "booklift: NONE.QAD: No such file or directory\n"},
         OptionCase{"query without a match", "booklift", {"--query", "carl", "BOOK.QAD"}, 1, "No entry of BOOK.QAD matches\n",
                    ""}));
 
