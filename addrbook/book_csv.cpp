@@ -53,7 +53,7 @@ Column column_of(std::string name) {
 // error->message empty) or on a fault.
 bool read_record(BookLineReader* in, std::vector<std::string>* fields, std::size_t* count, std::string* line,
                  long* first, BookParseError* error) {
-    do {  // empty lines carry no record
+  do {  // empty lines carry no record
     if (!book_line_next(in, line)) return false;
   } while (line->empty());
   *first = in->line;
