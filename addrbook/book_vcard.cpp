@@ -109,6 +109,23 @@ bool split_property(const std::string& line, std::string* name, std::string* par
   return !name->empty();
 }
 
+// vCard 2.1's quoted-printable values ("=C3=BC"), as old phones write them.
+std::string quoted_printable(const std::string& value) {
+  std::string bytes;
+  const auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '=' && i + 2 < value.size() && hex(value[i + 1]) >= 0 && hex(value[i + 2]) >= 0) {
+      bytes += static_cast<char>(hex(value[i + 1]) * 16 + hex(value[i + 2]));
+      i += 2;
+    } else {
+      bytes += value[i];
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void book_vcard_write_begin(std::string*, BookExportContext*) {}
@@ -153,6 +170,15 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
       error->line = number;
       error->message = "expected a property (\"NAME:value\") or END:VCARD";
       return false;
+    }
+    if (params.find("QUOTED-PRINTABLE") != std::string::npos) {
+      // A soft line break ("=" at the end) continues the value on the next line.
+      std::string more;
+      while (!value.empty() && value.back() == '=' && book_line_next(in, &more)) {
+        value.pop_back();
+        value += more;
+      }
+      value = quoted_printable(value);
     }
     if (name == "BEGIN") {
       error->line = number;

@@ -304,6 +304,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "BEGIN:VCARD\nFN:Bob\nEMAIL;PREF;INTERNET:bob@x\nEND:VCARD\n\n"
                    "BEGIN:VCARD\nVERSION:3.0\nN:M\xC3\xBCller;Anna;;;\nCATEGORIES:Friends,Work\nEND:VCARD\n",
                    {entry("", "Bob", "bob@x"), entry("", "Anna M\x81ller", "")}},
+        ImportCase{"vcard: 2.1's quoted-printable values with soft line breaks", "vcard",
+                   "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Anna M=C3=BC=\r\nller =3D x\r\n"
+                   "EMAIL;INTERNET:a@x\r\nEND:VCARD\r\n",
+                   {entry("", "Anna M\x81ller = x", "a@x")}},
         ImportCase{"vcard: the first card's category names the book", "vcard",
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nCATEGORIES:Old friends\\, all\r\nEND:VCARD\r\n",
                    {entry("", "A", "")}, "Old friends, all"},
