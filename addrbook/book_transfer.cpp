@@ -22,6 +22,21 @@ bool write_text(std::FILE* out, std::string* buffer) {
   return ok;
 }
 
+// Puts the written file in place, or gives it up after a failed write; a
+// failure is told with the file's name.
+BookTransferStatus finish_replace(HostReplace* replace, bool write_failed, int write_errno, const char* shown) {
+  if (write_failed) {
+    host_replace_abort(replace);
+    tell_errno(shown, write_errno);
+    return TRANSFER_OUTPUT_FAILED;
+  }
+  if (!host_replace_commit(replace)) {
+    tell_errno(shown, errno);
+    return TRANSFER_OUTPUT_FAILED;
+  }
+  return TRANSFER_DONE;
+}
+
 struct ExportRun {
   const BookFormat* format = nullptr;
   std::FILE* out = nullptr;
@@ -191,16 +206,7 @@ BookTransferStatus book_export(const BookFormat* format, const char* book_name, 
     }
     return TRANSFER_DONE;
   }
-  if (run.write_failed) {
-    host_replace_abort(&replace);
-    tell_errno(shown, run.write_errno);
-    return TRANSFER_OUTPUT_FAILED;
-  }
-  if (!host_replace_commit(&replace)) {
-    tell_errno(shown, errno);
-    return TRANSFER_OUTPUT_FAILED;
-  }
-  return TRANSFER_DONE;
+  return finish_replace(&replace, run.write_failed, run.write_errno, shown);
 }
 
 BookTransferStatus book_import(const BookFormat* format, const char* input_name, const char* book_name,
@@ -284,16 +290,7 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
     run.write_failed = true;
     run.write_errno = errno;
   }
-  if (run.write_failed) {
-    host_replace_abort(&replace);
-    tell_errno(book_name, run.write_errno);
-    return TRANSFER_OUTPUT_FAILED;
-  }
-  if (!host_replace_commit(&replace)) {
-    tell_errno(book_name, errno);
-    return TRANSFER_OUTPUT_FAILED;
-  }
-  return TRANSFER_DONE;
+  return finish_replace(&replace, run.write_failed, run.write_errno, book_name);
 }
 
 BookTransferStatus book_list(const char* book_name) {
