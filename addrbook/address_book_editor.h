@@ -75,23 +75,27 @@ void colour_setup();
 // Load, show, browse, save; the exit status.
 int edit_book(const char* file_name);
 
-// Before the screen starts: 0 when the book can be read or does not exist;
-// otherwise a message naming the file and the reason goes to standard error
-// and the result is non-zero.
-int book_check_readable(const char* file_name);
-// Reads the book into `list` (after its add-new entry) and book_header. A
-// missing or unopenable file gives an empty book. An entry that cannot be
-// held, or a read error, is reported in a message box and sets
-// book_incomplete.
+// Before the screen starts: opens the book once for book_load. 0 when it is
+// open, or when no such file exists (a new book); otherwise (no permission,
+// a directory, no descriptors left, ...) a message naming the file and the
+// reason goes to standard error and the result is SYSBOOK_UNREADABLE.
+int book_open(const char* file_name);
+// Reads the book into `list` (after its add-new entry) and book_header, in
+// large blocks, from the file book_open opened (or opens it now). A missing
+// file gives an empty book. An entry that cannot be held, or a read error,
+// is reported in a message box and sets book_incomplete; a file that cannot
+// be opened sets book_incomplete too.
 void book_load(LinkedList* list, const char* file_name);
 // The box that says an entry could not be held and the book will not be
 // saved; `what` is its first line.
 void book_not_held_box(const char* what);
 // Replaces the file with the header and every entry after the add-new
-// entry; the old file stays as it was when anything fails, and
+// entry (HostReplace); the old file stays as it was when anything fails, and
 // save_error_box is shown unless `quiet`. True when the file was written.
 bool book_save(LinkedList* list, const char* file_name, bool quiet = false);
-void save_error_box();
+// The write-error box; with a file name, the name and the system's reason
+// for `error` (an errno value) below the message.
+void save_error_box(const char* file_name = nullptr, int error = 0);
 
 const char* entry_line(LinkedList* list, ListNode* node, uint16_t flags);
 int16_t book_key(KeyCode key, int16_t row, ListBrowser* browser, ListNode** cursor);

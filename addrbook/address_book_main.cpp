@@ -18,7 +18,7 @@ int address_book_main(int argc, char** argv) {
   const char* file_name = argv[1];
   // A book that exists but cannot be read must not open as an empty one
   // that a save would then write over.
-  if (const int status = book_check_readable(file_name)) return status;
+  if (const int status = book_open(file_name)) return status;
 
   // A hangup or a request to stop saves the book as Esc would.
   host_set_stop_hook(book_stop_save);
@@ -26,5 +26,10 @@ int address_book_main(int argc, char** argv) {
   colour_setup();
   // Closing the book window gave back the screen; leaving the program
   // gives back the terminal.
-  return edit_book(file_name);
+  const int status = edit_book(file_name);
+  // A stop that came during the final save let the save finish.
+  if (const int signal_number = host_stop_pending(); signal_number && status == SYSBOOK_OK) {
+    return 128 + signal_number;
+  }
+  return status;
 }

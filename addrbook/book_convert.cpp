@@ -2,6 +2,7 @@
 #include "addrbook/book_convert.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -45,14 +46,15 @@ BookConvertResult book_convert_file(const char* old_name, const char* new_name) 
   if (!old_file) return CONVERT_OLD_UNREADABLE;
 
   HostReplace replace;
-  if (!host_replace_open(new_name, &replace)) {
+  if (!replace.open(new_name)) {
     std::fclose(old_file);
+    errno = replace.error();  // booklift names the reason
     return CONVERT_NEW_UNWRITABLE;
   }
 
-  bool written = true;
   const BookHeaderBytes header = book_header_encode(book_convert_header());
-  if (std::fwrite(header.data(), 1, header.size(), replace.file) != header.size()) written = false;
+  bool written = replace.write(header.data(), header.size());
+  bool stopped = false;
 
   std::vector<uint8_t> old_block(BLOCK_RECORDS * LEGACY_ENTRY_SIZE);
   std::vector<uint8_t> new_block(BLOCK_RECORDS * BOOK_ENTRY_SIZE);
@@ -67,18 +69,25 @@ BookConvertResult book_convert_file(const char* old_name, const char* new_name) 
       const BookEntryBytes new_bytes = book_entry_encode(book_convert_entry(legacy_entry_decode(old_bytes)));
       std::copy(new_bytes.begin(), new_bytes.end(), new_block.begin() + i * BOOK_ENTRY_SIZE);
     }
-    const std::size_t out_bytes = records * BOOK_ENTRY_SIZE;
-    if (std::fwrite(new_block.data(), 1, out_bytes, replace.file) != out_bytes) written = false;
+    if (!replace.write(new_block.data(), records * BOOK_ENTRY_SIZE)) written = false;
     if (got < old_block.size()) break;
+    // A request to stop gives the conversion up; the target stays as it was.
+    if (host_stop_pending()) {
+      stopped = true;
+      break;
+    }
   }
   // A read error must not pass for the end of the book: the new file would
   // lose the rest, and when old and new are one file, the book itself would.
   const bool read_failed = std::ferror(old_file) != 0;
   std::fclose(old_file);
 
-  if (!written || read_failed) {
-    host_replace_abort(&replace);
+  // Any way out but the commit aborts the replacement (its destructor).
+  if (!written || read_failed || stopped) {
+    if (!read_failed) errno = replace.error();
     return read_failed && written ? CONVERT_OLD_UNREADABLE : CONVERT_NEW_UNWRITABLE;
   }
-  return host_replace_commit(&replace) ? CONVERT_DONE : CONVERT_NEW_UNWRITABLE;
+  if (replace.commit()) return CONVERT_DONE;
+  errno = replace.error();
+  return CONVERT_NEW_UNWRITABLE;
 }

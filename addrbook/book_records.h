@@ -12,7 +12,7 @@
 //   book_write_records  header with written_by_editor = 1, then the entries,
 //                       each with flag bit 0 set; stops at the first write
 //                       that fails and says so.
-// Both take an open FILE*; opening (host_fopen, host_replace_open) and
+// Both take an open FILE*; opening (host_fopen, HostReplace::stream) and
 // deciding what a failure means are the caller's.
 #pragma once
 

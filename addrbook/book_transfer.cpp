@@ -26,12 +26,12 @@ bool write_text(std::FILE* out, std::string* buffer) {
 // failure is told with the file's name.
 BookTransferStatus finish_replace(HostReplace* replace, bool write_failed, int write_errno, const char* shown) {
   if (write_failed) {
-    host_replace_abort(replace);
-    tell_errno(shown, write_errno);
+    replace->abort();
+    tell_errno(shown, replace->error() ? replace->error() : write_errno);
     return TRANSFER_OUTPUT_FAILED;
   }
-  if (!host_replace_commit(replace)) {
-    tell_errno(shown, errno);
+  if (!replace->commit()) {
+    tell_errno(shown, replace->error());
     return TRANSFER_OUTPUT_FAILED;
   }
   return TRANSFER_DONE;
@@ -45,6 +45,7 @@ struct ExportRun {
   std::string buffer;
   BookExportRow row;
   bool begun = false;
+  bool stopped = false;  // a request to stop came: the output is given up
   bool write_failed = false;
   int write_errno = 0;
 };
@@ -60,6 +61,10 @@ void begin_export(ExportRun* run) {
 
 bool export_entry(const AddressEntry& entry, void* context) {
   auto* run = static_cast<ExportRun*>(context);
+  if (host_stop_pending()) {
+    run->stopped = true;
+    return false;
+  }
   begin_export(run);
   book_entry_row(entry, &run->row);
   run->format->write_entry(&run->buffer, run->row, &run->context);
@@ -84,6 +89,7 @@ struct ImportRun {
   bool header_written = false;
   bool write_failed = false;
   int write_errno = 0;
+  bool stopped = false;  // a request to stop came: nothing is written
   std::vector<uint8_t> block;
 };
 
@@ -106,6 +112,10 @@ bool put_header(ImportRun* run) {
 
 bool import_row(const BookImportRow& row, void* context) {
   auto* run = static_cast<ImportRun*>(context);
+  if (host_stop_pending()) {
+    run->stopped = true;
+    return false;
+  }
   if (!row.notes.empty()) {
     std::string notes = row.notes;
     while (!notes.empty() && (notes.back() == ' ' || notes.back() == ';')) notes.pop_back();
@@ -171,25 +181,26 @@ BookTransferStatus book_export(const BookFormat* format, const char* book_name, 
   const bool to_stdout = !output_name || std::strcmp(output_name, "-") == 0;
   const char* shown = to_stdout ? "standard output" : output_name;
   HostReplace replace;
-  if (!to_stdout && !host_replace_open(output_name, &replace)) {
-    tell_errno(output_name, errno);
+  if (!to_stdout && !replace.open(output_name)) {
+    tell_errno(output_name, replace.error());
     std::fclose(book);
     return TRANSFER_OUTPUT_FAILED;
   }
   AddressBookHeader header;
   ExportRun run;
   run.format = format;
-  run.out = to_stdout ? stdout : replace.file;
+  run.out = to_stdout ? stdout : replace.stream();
   run.header = &header;
   run.context.vcard_version = vcard_version;
   const BookReadResult result = book_read_records(book, &header, export_entry, &run);
   const int read_errno = errno;
   std::fclose(book);
   if (result == BOOK_READ_ERROR) {
-    if (!to_stdout) host_replace_abort(&replace);
     tell_errno(book_name, read_errno);
     return TRANSFER_INPUT_FAILED;
   }
+  // The caller ends with the signal's status; the replacement aborts itself.
+  if (run.stopped) return TRANSFER_OUTPUT_FAILED;
   begin_export(&run);  // an empty book still gets the format's header
   if (!run.write_failed && !write_text(run.out, &run.buffer)) {
     run.write_failed = true;
@@ -249,12 +260,12 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
   }
 
   HostReplace replace;
-  if (!host_replace_open(book_name, &replace)) {
-    tell_errno(book_name, errno);
+  if (!replace.open(book_name)) {
+    tell_errno(book_name, replace.error());
     close_input();
     return TRANSFER_OUTPUT_FAILED;
   }
-  run.out = replace.file;
+  run.out = replace.stream();
 
   BookLineReader reader;
   reader.file = input;
@@ -263,7 +274,6 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
   const int read_errno = errno;
   close_input();
   if (!parsed || reader.read_failed) {
-    host_replace_abort(&replace);
     if (!parsed) {
       std::fprintf(stderr, "booklift: %s: line %ld: %s\n", shown, error.line, error.message.c_str());
     } else {
@@ -271,6 +281,7 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
     }
     return TRANSFER_INPUT_FAILED;
   }
+  if (run.stopped) return TRANSFER_OUTPUT_FAILED;  // the caller ends with the signal's status
   if (options.merge && !run.write_failed) {
     if (options.sort) options.sort(&merged);
     for (const AddressEntry& entry : merged) {

@@ -12,6 +12,7 @@
 #include "addrbook/book_convert.h"
 #include "addrbook/book_transfer.h"
 #include "addrbook/entry_lookup.h"
+#include "platform/host.h"
 #include "platform/locale_text.h"
 #include "platform/program_options.h"
 
@@ -196,10 +197,8 @@ int long_command(int argc, char** argv) {
   return entry_query(command.value.c_str(), command.names[0]);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+// The old command line or the long options; the exit status.
+int run_command(int argc, char** argv) {
   // Long options are the new command line; a first "--" only ends the
   // options of the old one, so "booklift -- --odd-name NEW.QAD" converts.
   if (argc >= 2 && std::strcmp(argv[1], "--") == 0) return convert_command(argc - 2, argv + 2, false);
@@ -207,4 +206,17 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--", 2) == 0) return long_command(argc, argv);
   }
   return convert_command(argc - 1, argv + 1, true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  // No temporary file outlives a signal; a request to stop (SIGHUP, SIGINT,
+  // SIGTERM) gives the work up, or lets its commit finish, and ends with
+  // 128 + the signal.
+  host_install_exit_cleanup();
+  const int status = run_command(argc, argv);
+  if (const int signal_number = host_stop_pending()) return 128 + signal_number;
+  return status;
 }

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "addrbook/address_book_editor.h"
 #include "platform/host.h"
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr int kBoxMargin = 5;
+// The most of a file name a box line shows.
+constexpr std::size_t kMostNameShown = 60;
 
 bool append_to_list(const AddressEntry& entry, void* context) {
   return list_append(static_cast<LinkedList*>(context), &entry) != 0;
@@ -42,43 +46,76 @@ void book_not_held_box(const char* what) {
   msgbox_run(&box, nullptr, MSGBOX_PROMPT | MSGBOX_STYLE_RED, kBoxMargin);
 }
 
-int book_check_readable(const char* file_name) {
-  if (!host_exists(file_name)) return 0;  // a new book
+namespace {
+
+// The book is read in blocks of this size: a large book takes a few dozen
+// reads instead of thousands.
+constexpr std::size_t kReadBlock = 1 << 20;
+
+// The book as book_open left it for book_load: opened once, before the
+// screen, so that what was checked is what is read.
+struct OpenedBook {
+  std::FILE* file = nullptr;
+  std::string name;
+  std::vector<char> buffer;
+  void close() {
+    if (file) std::fclose(file);
+    file = nullptr;
+    name.clear();
+    std::vector<char>().swap(buffer);
+  }
+};
+OpenedBook opened_book;
+
+void report_unreadable(const char* file_name, const char* reason) {
+  std::fprintf(stderr, "sysbook: cannot read the address book \"%s\": %s\n", file_name, reason);
+}
+
+}  // namespace
+
+int book_open(const char* file_name) {
+  opened_book.close();
+  if (!host_exists(file_name)) {
+    // Only a book that is not there starts empty; a name that exists and
+    // does not open (no permission, no descriptors left) must not.
+    errno = 0;
+    std::FILE* probe = host_fopen(file_name, "rb");
+    const int error = errno;
+    if (!probe && (error == 0 || error == ENOENT || error == ENOTDIR)) return 0;
+    if (probe) std::fclose(probe);
+    report_unreadable(file_name, std::strerror(error ? error : EIO));
+    return SYSBOOK_UNREADABLE;
+  }
   // A device or a pipe would never end (or never open); only a file can be
   // read whole and written back in its place.
   if (!host_is_regular_file(file_name)) {
-    std::fprintf(stderr, "sysbook: cannot read the address book \"%s\": %s\n", file_name,
-                 host_is_directory(file_name) ? std::strerror(EISDIR) : "not a regular file");
+    report_unreadable(file_name, host_is_directory(file_name) ? std::strerror(EISDIR) : "not a regular file");
     return SYSBOOK_UNREADABLE;
   }
   errno = 0;
   std::FILE* file = host_fopen(file_name, "rb");
-  int error = errno;
-  bool readable = file != nullptr;
-  if (file) {
-    // Read it through once, so that a directory or a read error shows
-    // here, before the screen starts, and not as an empty book.
-    char chunk[4096];
-    while (std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk) {
-    }
-    if (std::ferror(file)) {
-      readable = false;
-      error = errno;
-    }
-    std::fclose(file);
+  if (!file) {
+    report_unreadable(file_name, std::strerror(errno ? errno : EIO));
+    return SYSBOOK_UNREADABLE;
   }
-  if (readable) return 0;
-  std::fprintf(stderr, "sysbook: cannot read the address book \"%s\": %s\n", file_name,
-               error ? std::strerror(error) : "not readable");
-  return SYSBOOK_UNREADABLE;
+  opened_book.file = file;
+  opened_book.name = file_name;
+  opened_book.buffer.resize(kReadBlock);
+  std::setvbuf(file, opened_book.buffer.data(), _IOFBF, opened_book.buffer.size());
+  return 0;
 }
 
 void book_load(LinkedList* list, const char* file_name) {
   book_header = AddressBookHeader{};
-  std::FILE* file = host_fopen(file_name, "rb");
-  if (!file) return;  // no book yet: it is created when something changes
-  const BookReadResult result = book_read_records(file, &book_header, append_to_list, list);
-  std::fclose(file);
+  if (!opened_book.file || opened_book.name != file_name) {
+    if (book_open(file_name) != 0) {
+      book_incomplete = 1;  // told on standard error; never written over
+      return;
+    }
+  }
+  if (!opened_book.file) return;  // no book yet: it is created when something changes
+  const BookReadResult result = book_read_records(opened_book.file, &book_header, append_to_list, list);
+  opened_book.close();
   if (result == BOOK_READ_STOPPED) {
     book_incomplete = 1;
     book_not_held_box(text_no_memory_load);
@@ -91,21 +128,25 @@ void book_load(LinkedList* list, const char* file_name) {
 bool book_save(LinkedList* list, const char* file_name, bool quiet) {
   HostReplace out;
   bool written = false;
-  if (host_replace_open(file_name, &out)) {
+  if (out.open(file_name)) {
     ListSource source{list, list->head ? list->head->next : nullptr};
-    if (book_write_records(out.file, &book_header, next_from_list, &source)) {
-      written = host_replace_commit(&out);
-    } else {
-      host_replace_abort(&out);
-    }
+    written = book_write_records(out.stream(), &book_header, next_from_list, &source) && out.commit();
   }
-  if (!written && !quiet) save_error_box();
-  return written;
+  if (!written && !quiet) save_error_box(file_name, out.error());
+  return written;  // anything not committed was aborted: the book is as it was
 }
 
-void save_error_box() {
+void save_error_box(const char* file_name, int error) {
   MessageBox box;
   msgbox_init(&box);
   msgbox_add_line(&box, static_cast<uint16_t>(attr_bright | ATTR_CENTRE), text_write_error);
+  if (file_name) {
+    // The end of a long name says most about which file it was.
+    const std::size_t length = std::strlen(file_name);
+    const char* shown = length > kMostNameShown ? file_name + length - kMostNameShown : file_name;
+    msgbox_add_line(&box, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), shown);
+    msgbox_add_line(&box, static_cast<uint16_t>(attr_normal | ATTR_CENTRE),
+                    std::strerror(error ? error : EIO));
+  }
   msgbox_run(&box, nullptr, MSGBOX_PROMPT | MSGBOX_STYLE_RED, kBoxMargin);
 }

@@ -1,5 +1,6 @@
 // The file dialogs: reading bindings from a layout file and writing the
 // list, optionally into the user's home mailbox on the file server.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -29,11 +30,12 @@ const char* const HOME_MAILBOX_QUESTION[] = {
     nullptr,
 };
 
-void notice(const char* first, const char* second) {
+void notice(const char* first, const char* second, const char* third = nullptr) {
   MessageBox box;
   msgbox_init(&box);
   msgbox_add_line(&box, static_cast<uint16_t>(attr_bright | ATTR_CENTRE), first);
   msgbox_add_line(&box, static_cast<uint16_t>(attr_bright | ATTR_CENTRE), second);
+  if (third) msgbox_add_line(&box, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), third);
   msgbox_run(&box, nullptr, NOTICE_MODE, NOTICE_MARGIN);
 }
 
@@ -148,7 +150,9 @@ void write_definitions(LinkedList* list) {
     path_too_long();
     return;
   }
-  if (!layout_write(path, editor_header, list, list->tail)) {
-    notice("Error writing keyboard definition file", path);
+  int error = 0;
+  if (!layout_write(path, editor_header, list, list->tail, &error)) {
+    // The system's reason below the name: a full disk, no permission, ...
+    notice("Error writing keyboard definition file", path, std::strerror(error ? error : EIO));
   }
 }

@@ -86,22 +86,22 @@ long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedLi
 }
 
 bool layout_write(const char* dos_name, const KeyDefinitionFileHeader& header,
-                  const LinkedList* list, const ListNode* stop) {
+                  const LinkedList* list, const ListNode* stop, int* error) {
   HostReplace replace;
-  if (!host_replace_open(dos_name, &replace)) return false;
+  if (!replace.open(dos_name)) {
+    if (error) *error = replace.error();
+    return false;
+  }
 
   const KeyFileHeaderBytes header_bytes = key_header_encode(header);
-  bool ok = std::fwrite(header_bytes.data(), 1, header_bytes.size(), replace.file) ==
-            header_bytes.size();
+  bool ok = replace.write(header_bytes.data(), header_bytes.size());
   for (ListNode* node = list->head; ok && node && node != stop; node = node->next) {
     const auto* definition =
         static_cast<const KeyDefinition*>(list_element(list, node));
     const KeyDefinitionBytes record = key_definition_encode(*definition);
-    ok = std::fwrite(record.data(), 1, record.size(), replace.file) == record.size();
+    ok = replace.write(record.data(), record.size());
   }
-  if (!ok) {
-    host_replace_abort(&replace);
-    return false;
-  }
-  return host_replace_commit(&replace);
+  if (ok && replace.commit()) return true;
+  if (error) *error = replace.error();
+  return false;  // the old file stays: the destructor aborts what was not committed
 }

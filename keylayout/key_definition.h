@@ -57,6 +57,7 @@ long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedLi
 // Writes a layout file: the header, then the record of every node of `list`
 // from the first up to, not including, `stop` (all of them when null). The
 // new contents replace the file only once all of it has been written; on
-// any failure the file of that name is left as it was. False on failure.
+// any failure the file of that name is left as it was. False on failure,
+// with the errno value of the reason in `*error` when given.
 bool layout_write(const char* dos_name, const KeyDefinitionFileHeader& header,
-                  const LinkedList* list, const ListNode* stop);
+                  const LinkedList* list, const ListNode* stop, int* error = nullptr);

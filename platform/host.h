@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 // ---- Video memory --------------------------------------------------------
 // Each adapter has a 32 KB region, two bytes a cell (character, attribute).
@@ -86,8 +87,8 @@ const char* host_getenv(const char* name);
 [[noreturn]] void host_exit(int status);
 
 // ---- Stop requests -------------------------------------------------------
-// The terminal went away or the program was asked to stop (SIGHUP, SIGTERM,
-// or end of input on the terminal). The signal handler only notes it; the
+// The terminal went away or the program was asked to stop (SIGHUP, SIGINT,
+// SIGTERM, or end of input on the terminal). The signal handler only notes it; the
 // face services it the next time the program waits for a key
 // (host_key_waiting or host_key_take): it calls the stop hook once, from
 // ordinary code. The hook may write files and ends the program itself with
@@ -129,30 +130,85 @@ bool host_is_directory(const char* dos_name);
 // no face (booklift) can name files too.
 const char* host_volume_directory(const char* name);
 
-// Replacing a file safely. The new contents go to a temporary file beside the
-// target (a hidden name in the same directory), which replaces the target only
-// when everything was written, flushed to disk and closed; until then, and
-// after any failure, the target stays exactly as it was. A target that exists
-// but is not a regular file (a device such as /dev/full, a pipe) cannot be
-// replaced that way: it is written directly, and its failures are still
-// reported. A symbolic link is kept: the file it points to is replaced. The new
-// file gets the permissions of the file it replaces.
-struct HostReplace {
-  std::FILE* file = nullptr;  // write the new contents here
-  bool direct = false;        // writing straight into a non-regular target
-  char target[4096] = {};     // host path of the file to replace
-  char temp[4096] = {};       // host path of the temporary file
+// ---- Replacing a file -----------------------------------------------------
+// One object per save: open, write, commit. Until commit() returns true the
+// target is as it was; the destructor aborts what was not committed, so every
+// way out of a writer leaves no temporary file behind.
+//
+// It takes one of three ways, chosen at open():
+// - Rename (atomic against a crash): the new contents go to a file beside the
+//   target under an unpredictable short name (O_TMPFILE, linked in at the
+//   commit, where the file system has it); it gets the target's owner, group,
+//   permission bits, extended attributes (user.*, and security.* and
+//   trusted.* where permitted) and POSIX ACL, is flushed to disk, renamed
+//   over the target, and the directory is flushed. The file's owner is
+//   checked to have taken, so a save never quietly changes hands.
+// - In place (not atomic against a crash): when the directory may not be
+//   written, the target has more than one link, or its owner, group,
+//   attributes or ACL cannot be given to a new file (a user saving a
+//   colleague's shared book), the existing file is rewritten: the new
+//   contents are staged first (in memory, or under TMPDIR when large), the
+//   new length reserved (a full disk fails before a byte changes), the file
+//   written, truncated and flushed; the old contents, kept until then, are
+//   written back when a write fails.
+// - Direct: a target that exists and is not a regular file (a device, a
+//   pipe) is written as it stands; its failures are still reported.
+// A symbolic link is followed to the file it names (a dangling one creates
+// that file; a loop is an error, ELOOP), except a link of another user in a
+// sticky directory that everyone may write (refused, EACCES), as the
+// kernel's protected-symlinks rule does. A file the user may not write is
+// refused (EACCES). A new file gets 0666 less the umask.
+// While it writes, the temporary file carries an open-file-description lock;
+// a leftover of a killed run (same target, same owner, lock free) is removed
+// by the next save of that file. The ending signals of every program remove
+// the temporary files of replacements still open (host_temp_files_remove).
+// Writes reach the disk in blocks of HOST_REPLACE_BLOCK bytes; write-back of
+// each finished block starts at once, and the commit makes one fsync.
+constexpr std::size_t HOST_REPLACE_BLOCK = 1 << 20;
+class HostReplace {
+ public:
+  HostReplace();
+  ~HostReplace();  // abort() unless committed
+  HostReplace(const HostReplace&) = delete;
+  HostReplace& operator=(const HostReplace&) = delete;
+
+  // Opens the replacement of `dos_name`. False (error() says why, nothing
+  // left behind) when the name cannot be mapped (ENOENT) or the file cannot
+  // be replaced or created.
+  bool open(const char* dos_name);
+  // Appends bytes to the new contents. False once anything failed.
+  bool write(const void* data, std::size_t size);
+  // A stdio stream onto write() (unbuffered: each fwrite reaches write()
+  // whole), for writers that speak FILE*. Null when not open.
+  std::FILE* stream();
+  // Puts the new contents in place. False when any step failed: the target
+  // is then as it was (a direct target keeps what reached it).
+  bool commit();
+  // Gives up: the target stays as it was, the temporary file goes.
+  void abort();
+
+  bool is_open() const;
+  bool in_place() const;  // the way chosen: rewriting the existing file
+  bool direct() const;    // the way chosen: a device or a pipe
+  // The errno value of the first failure (0 when none).
+  int error() const;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
 };
-// Opens the replacement of `dos_name` for binary writing, in `replace->file`.
-// False when the name cannot be mapped or the file cannot be created
-// (nothing is left behind).
-bool host_replace_open(const char* dos_name, HostReplace* replace);
-// Flushes, syncs and closes the file, then puts it in place of the target.
-// False when any step failed; the temporary file is removed and the target
-// is untouched (a direct target keeps what reached it).
-bool host_replace_commit(HostReplace* replace);
-// Gives up: closes and removes the temporary file; the target is untouched.
-void host_replace_abort(HostReplace* replace);
+// Async-signal-safe: removes the temporary files of every replacement still
+// open. The signal handlers call it before the program ends.
+void host_temp_files_remove();
+// For a program without a terminal face (booklift): every signal that would
+// end the program first removes the temporary files; SIGHUP, SIGINT and
+// SIGTERM are only noted (host_stop_pending), so that the program can give
+// up its work cleanly; SIGPIPE and SIGXFSZ are ignored, so that the write
+// fails with its error instead.
+void host_install_exit_cleanup();
+// The stop signal noted so far (SIGHUP, SIGINT, SIGTERM), 0 when none.
+int host_stop_pending();
 
 // Directory search (int 0x21 functions 0x4E, 0x4F). DOS wildcards: name and
 // extension matched apart, "*.*" matches every name, case ignored. Finds

@@ -3,10 +3,10 @@
 #include <csignal>
 
 #include "platform/host.h"
+#include "platform/stop_note.h"
 
 namespace {
 
-volatile std::sig_atomic_t pending_signal = 0;
 HostStopHook stop_hook = nullptr;
 bool hook_running = false;
 int signal_serviced = 0;
@@ -18,16 +18,12 @@ constexpr long kMostKeysForHook = 5000;
 
 void host_set_stop_hook(HostStopHook hook) { stop_hook = hook; }
 
-void host_note_stop_request(int signal_number) {
-  if (pending_signal == 0) pending_signal = signal_number;
-}
-
 bool host_service_stop_request() {
   if (hook_running) {
     if (++keys_given_to_hook > kMostKeysForHook) host_exit(128 + signal_serviced);
     return true;
   }
-  const int signal_number = pending_signal;
+  const int signal_number = host_stop_pending();
   if (signal_number == 0) return false;
   hook_running = true;
   signal_serviced = signal_number;
@@ -36,7 +32,7 @@ bool host_service_stop_request() {
 }
 
 void host_stop_request_reset() {
-  pending_signal = 0;
+  stop_note_clear();
   stop_hook = nullptr;
   hook_running = false;
   signal_serviced = 0;

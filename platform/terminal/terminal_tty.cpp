@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/signal_sets.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -40,9 +41,6 @@ volatile std::sig_atomic_t continue_noted = 0;
 volatile std::sig_atomic_t stop_noted = 0;
 bool gone = false;
 
-const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-const int kInterruptSignals[] = {SIGINT, SIGQUIT};
-const int kStopSignals[] = {SIGHUP, SIGTERM};
 
 void wake() {
   if (wake_pipe[1] >= 0) {
@@ -63,18 +61,20 @@ void restore_from_handler() {
   tcsetattr(tty_fd, TCSAFLUSH, &saved_termios);
 }
 
-// Interrupting and fatal signals: restore, then die of the same signal (the
-// handler is installed with SA_RESETHAND | SA_NODEFER, so raise() takes the
-// default action at once).
+// Every other signal that ends the program: restore, remove the temporary
+// files of a save in progress, then die of the same signal (the handler is
+// installed with SA_RESETHAND | SA_NODEFER, so raise() takes the default
+// action at once).
 void on_deadly_signal(int signal_number) {
   const int saved_errno = errno;
   restore_from_handler();
+  host_temp_files_remove();
   raise(signal_number);
   errno = saved_errno;
 }
 
-// SIGHUP and SIGTERM: the program may want to save its work, so the request
-// is only noted and serviced at the next wait for a key.
+// SIGHUP, SIGINT and SIGTERM: the program may want to save its work, so the
+// request is only noted and serviced at the next wait for a key.
 void on_stop_signal(int signal_number) {
   const int saved_errno = errno;
   stop_noted = 1;
@@ -99,14 +99,7 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
-void install(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signal_number, &action, nullptr);
-}
+void install(int signal_number, void (*handler)(int), int flags) { signal_install(signal_number, handler, flags); }
 
 struct termios raw_termios(const struct termios& from) {
   struct termios raw = from;
@@ -131,7 +124,10 @@ void enter_modes() {
   if (keyboard_modes) terminal_write(kEnterKeyboard, sizeof kEnterKeyboard - 1);
 }
 
-void restore_at_exit() { terminal_restore(); }
+void restore_at_exit() {
+  terminal_restore();
+  host_temp_files_remove();
+}
 
 }  // namespace
 
@@ -156,9 +152,11 @@ void terminal_open() {
   const char* term = std::getenv("TERM");
   keyboard_modes = !(term && std::strcmp(term, "linux") == 0);
 
-  for (const int s : kFatalSignals) install(s, on_deadly_signal, SA_RESETHAND | SA_NODEFER);
-  for (const int s : kInterruptSignals) install(s, on_deadly_signal, SA_RESETHAND | SA_NODEFER);
+  for (const int s : kFaultSignals) install(s, on_deadly_signal, SA_RESETHAND | SA_NODEFER);
+  for (const int s : kEndingSignals) install(s, on_deadly_signal, SA_RESETHAND | SA_NODEFER);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_deadly_signal, SA_RESETHAND | SA_NODEFER);
   for (const int s : kStopSignals) install(s, on_stop_signal, 0);
+  for (const int s : kIgnoredSignals) install(s, SIG_IGN, 0);
   install(SIGWINCH, on_resize, SA_RESTART);
   install(SIGCONT, on_continue, SA_RESTART);
   std::atexit(restore_at_exit);

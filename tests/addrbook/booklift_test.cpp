@@ -1,13 +1,19 @@
 // booklift run as a program in a scratch directory: its arguments, exit
 // statuses and output, and the converted file byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/run_program.h"
@@ -25,8 +31,10 @@ const std::string USAGE =
 
 // Runs booklift with `args` in `work`. `limits` are shell commands run just
 // before it in the same shell (for example a file size limit).
-Outcome run_booklift(const TempDir& work, const std::vector<std::string>& args, const std::string& limits = "") {
-  return run_program(BOOKLIFT, work, args, limits);
+// `as_user` runs it through a command (setpriv) that changes the user.
+Outcome run_booklift(const TempDir& work, const std::vector<std::string>& args, const std::string& limits = "",
+                     const std::string& as_user = "") {
+  return run_program(BOOKLIFT, work, args, limits, "", as_user);
 }
 
 // One old record: fields given with their exact bytes (they may fill the
@@ -276,31 +284,88 @@ TEST(BookliftWriteFailures, FailureMidwayKeepsTheExistingFile) {
   TempDir work;
   write_bytes(work.at("old.adr"), legacy_book(400));  // about 49 KB converted
   write_text(work.at("new.qad"), "the book that was here before");
-  EXPECT_EQ(run_booklift(work, {"old.adr", "new.qad"}, "ulimit -f 16; trap '' XFSZ;").status, 2);
+  // booklift ignores SIGXFSZ itself: the write fails with EFBIG.
+  EXPECT_EQ(run_booklift(work, {"old.adr", "new.qad"}, "ulimit -f 16;").status, 2);
   EXPECT_EQ(read_text(work.at("new.qad")), "the book that was here before");
   EXPECT_EQ(directory_names(work.path()), (Names{"new.qad", "old.adr"}));
 }
 
-// A directory that refuses new files: status 2, the existing book untouched.
+// A directory that refuses new files (as an ordinary user: root becomes
+// nobody for it): an existing book the user may write is rewritten in place
+// (status 0, the same file), a new name cannot be made (status 2).
 TEST(BookliftWriteFailures, UnwritableDirectory) {
+  const bool root = geteuid() == 0;
+  if (root && std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "root without setpriv cannot become nobody";
+  const std::string as_user = root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups" : "";
   TempDir work;
+  std::filesystem::permissions(work.path(), std::filesystem::perms::all);
   const auto books = work.path() / "books";
   std::filesystem::create_directory(books);
   write_bytes((books / "old.adr").string(), legacy_book(3));
   write_text((books / "new.qad").string(), "kept");
-  std::filesystem::permissions(books, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  {
-    std::FILE* probe = std::fopen((books / "probe").string().c_str(), "wb");
-    if (probe) {
-      std::fclose(probe);
-      std::filesystem::permissions(books, std::filesystem::perms::owner_all);
-      GTEST_SKIP() << "this user can write into a read-only directory (root)";
-    }
-  }
-  EXPECT_EQ(run_booklift(work, {"books/old.adr", "books/new.qad"}).status, 2);
+  std::filesystem::permissions(books / "old.adr", std::filesystem::perms::all);
+  std::filesystem::permissions(books / "new.qad", std::filesystem::perms::all);
+  std::filesystem::permissions(books, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                          std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  struct stat before;
+  ASSERT_EQ(stat((books / "new.qad").c_str(), &before), 0);
+  EXPECT_EQ(run_booklift(work, {"books/old.adr", "books/new.qad"}, "", as_user).status, 0);
+  EXPECT_EQ(read_bytes((books / "new.qad").string()), converted_book(3));
+  struct stat after;
+  ASSERT_EQ(stat((books / "new.qad").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // rewritten, not replaced
+  EXPECT_EQ(run_booklift(work, {"books/old.adr", "books/other.qad"}, "", as_user).status, 2);
   std::filesystem::permissions(books, std::filesystem::perms::owner_all);
-  EXPECT_EQ(read_text((books / "new.qad").string()), "kept");
   EXPECT_EQ(directory_names(books), (Names{"new.qad", "old.adr"}));
+}
+
+// A request to stop during a conversion (SIGTERM, SIGINT, SIGHUP) gives it
+// up: 128 + the signal, the target as it was, no temporary file left. The old
+// book comes through a pipe, so that the signal surely lands mid-way.
+TEST(BookliftSignals, StopDuringAConversionGivesItUp) {
+  TempDir work;
+  const Bytes part = legacy_book(3000);  // about 3 blocks of records
+  // The pipe's reader ends early: the test's writes fail instead.
+  void (*saved_pipe)(int) = std::signal(SIGPIPE, SIG_IGN);
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    std::filesystem::remove(work.at("old.adr"));
+    ASSERT_EQ(mkfifo(work.at("old.adr").c_str(), 0600), 0);
+    write_text(work.at("new.qad"), "the book that was here before");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(work.path().c_str()) != 0) _exit(99);
+      execl(BOOKLIFT.c_str(), "booklift", "old.adr", "new.qad", static_cast<char*>(nullptr));
+      _exit(98);
+    }
+    std::FILE* pipe = std::fopen(work.at("old.adr").c_str(), "wb");
+    ASSERT_NE(pipe, nullptr);
+    std::fwrite(part.data(), 1, part.size(), pipe);
+    std::fflush(pipe);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, signal_number);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::fwrite(part.data(), 1, part.size(), pipe);  // ignored past the stop, or a broken pipe
+    std::fclose(pipe);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+    EXPECT_EQ(read_text(work.at("new.qad")), "the book that was here before");
+    EXPECT_EQ(directory_names(work.path()), (Names{"new.qad", "old.adr"}));
+  }
+  std::signal(SIGPIPE, saved_pipe);
+}
+
+// A reader that goes away: SIGPIPE is ignored, the write fails, status 2.
+TEST(BookliftSignals, ClosedPipeIsAWriteError) {
+  TempDir work;
+  write_bytes(work.at("old.adr"), legacy_book(50000));
+  const std::string command = "cd " + shell_quoted(work.path().string()) + " && bash -c '" + BOOKLIFT +
+                              " old.adr /dev/stdout | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 // An old file that opens but cannot be read is not taken for an empty book:

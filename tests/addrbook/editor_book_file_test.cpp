@@ -1,7 +1,11 @@
 // The editor's reading and writing of the book file, byte for byte, and what
 // happens when the file cannot be read or written.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -131,23 +135,58 @@ TEST_F(BookFile, SaveKeepsTheBooksPermissionsAndLeavesNoOtherFile) {
   EXPECT_EQ(directory_names(dir.path()), std::vector<std::string>{"PERM.QAD"});
 }
 
-TEST_F(BookFile, FailedSaveLeavesTheBookAsItWasAndShowsTheWriteErrorBox) {
-  // A name so long that no temporary name can be made beside it: the book
-  // exists, the save cannot even start.
-  const std::string path = dir.at(std::string(250, 'B'));
+// Under a file size limit the write fails with EFBIG (SIGXFSZ ignored, as
+// the programs ignore it): the book stays whole, and the box says which file
+// and why, below the system's own message.
+TEST_F(BookFile, FailedSaveLeavesTheBookAsItWasAndTellsTheNameAndTheReason) {
+  const std::string path = dir.at("LIMIT.QAD");
   const Bytes before = book_bytes(header_bytes("Old"), {{0, "KEEP", "Kept", "k@x"}});
   write_bytes(path, before);
   start_book();
   book_load(&address_book, path.c_str());
-  list_delete(&address_book, address_book.head->next);
+  for (int i = 0; i < 20; ++i) {
+    AddressEntry entry{};
+    entry.short_name[0] = static_cast<uint8_t>('A' + i);
+    ASSERT_TRUE(list_append(&address_book, &entry));
+  }
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  void (*saved_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   headless_push_key(ENTER);  // dismisses the box
-  EXPECT_FALSE(book_save(&address_book, path.c_str()));
+  const bool saved_ok = book_save(&address_book, path.c_str());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, saved_handler);
+
+  EXPECT_FALSE(saved_ok);
   EXPECT_EQ(read_bytes(path), before);
+  EXPECT_EQ(directory_names(dir.path()), std::vector<std::string>{"LIMIT.QAD"});
   ASSERT_EQ(shots.size(), 1u);
-  bool shown = false;
-  for (const std::string& row : shots[0].rows) shown |= row.find("Error writing user address file!") != std::string::npos;
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(directory_names(dir.path()), std::vector<std::string>{std::string(250, 'B')});
+  std::string screen;
+  for (const std::string& row : shots[0].rows) screen += row + "\n";
+  const std::size_t message = screen.find("Error writing user address file!");
+  const std::size_t name = screen.find("LIMIT.QAD");
+  const std::size_t reason = screen.find("File too large");
+  ASSERT_NE(message, std::string::npos) << screen;
+  ASSERT_NE(name, std::string::npos) << screen;
+  ASSERT_NE(reason, std::string::npos) << screen;
+  EXPECT_LT(message, name);
+  EXPECT_LT(name, reason);
+}
+
+// A name the file system allows in full (255 bytes) can be saved: the
+// temporary name beside it does not grow with it.
+TEST_F(BookFile, LongestNameSaves) {
+  const std::string path = dir.at(std::string(255, 'B'));
+  write_bytes(path, book_bytes(header_bytes("Old"), {{0, "KEEP", "Kept", "k@x"}}));
+  start_book();
+  book_load(&address_book, path.c_str());
+  list_delete(&address_book, address_book.head->next);
+  EXPECT_TRUE(book_save(&address_book, path.c_str()));
+  EXPECT_EQ(read_bytes(path).size(), 128u);
+  EXPECT_EQ(directory_names(dir.path()), std::vector<std::string>{std::string(255, 'B')});
 }
 
 TEST_F(BookFile, SaveIntoAMissingDirectoryFailsWithTheBoxAndCreatesNothing) {
@@ -164,30 +203,60 @@ TEST_F(BookFile, QuietSaveShowsNoBox) {
   EXPECT_TRUE(shots.empty());
 }
 
-TEST_F(BookFile, ReadabilityCheckBeforeTheScreen) {
+TEST_F(BookFile, OpenBeforeTheScreen) {
   const std::string book = dir.at("OK.QAD");
   write_bytes(book, header_bytes("ok"));
   fs::create_directory(dir.path() / "FOLDER.QAD");
-  EXPECT_EQ(book_check_readable(dir.at("MISSING.QAD").c_str()), 0);
-  EXPECT_EQ(book_check_readable(book.c_str()), 0);
+  EXPECT_EQ(book_open(dir.at("MISSING.QAD").c_str()), 0);
+  EXPECT_EQ(book_open(book.c_str()), 0);
 
   const std::string folder = dir.at("FOLDER.QAD");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(book_check_readable(folder.c_str()), SYSBOOK_UNREADABLE);
+  EXPECT_EQ(book_open(folder.c_str()), SYSBOOK_UNREADABLE);
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find(folder), std::string::npos) << message;
   EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
 }
 
+// A book that exists but does not open (no descriptors left) must not start
+// empty: the reason is told and the status is 1. The book is opened once: a
+// book opened before the screen is read even when its name has gone since.
+TEST_F(BookFile, OpenFailureOtherThanMissingEndsBeforeTheScreen) {
+  const std::string book = dir.at("BOOK.QAD");
+  write_bytes(book, book_bytes(header_bytes("Once"), {{0, "ANNA", "Anna", "a@x"}}));
+  testing::internal::CaptureStderr();
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowest_free = dup(0);
+  ASSERT_GE(lowest_free, 0);
+  close(lowest_free);
+  struct rlimit none_left = saved;
+  none_left.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none_left), 0);
+  const int status = book_open(book.c_str());
+  setrlimit(RLIMIT_NOFILE, &saved);
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, SYSBOOK_UNREADABLE);
+  EXPECT_NE(message.find(book), std::string::npos) << message;
+  EXPECT_NE(message.find("Too many open files"), std::string::npos) << message;
+
+  ASSERT_EQ(book_open(book.c_str()), 0);
+  fs::rename(book, dir.at("MOVED.QAD"));
+  start_book();
+  book_load(&address_book, book.c_str());
+  ASSERT_EQ(loaded().size(), 1u);
+  EXPECT_EQ(text_of(loaded()[0].short_name.data(), 12), "ANNA");
+}
+
 // A pipe would block the check on opening, a device would feed it forever:
 // both are refused before anything is read.
-TEST_F(BookFile, ReadabilityCheckRefusesPipesAndDevices) {
+TEST_F(BookFile, OpenRefusesPipesAndDevices) {
   const std::string fifo = dir.at("PIPE.QAD");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& name : {fifo, std::string("/dev/zero")}) {
     SCOPED_TRACE(name);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(book_check_readable(name.c_str()), SYSBOOK_UNREADABLE);
+    EXPECT_EQ(book_open(name.c_str()), SYSBOOK_UNREADABLE);
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
   }

@@ -79,6 +79,9 @@ faults_start "$sysbook" BOOK.QAD
 add_entry
 e2e_send_key Escape
 e2e_wait_for "Error writing user address file!"
+# Below the system's message: which file, and why.
+e2e_wait_for "BOOK.QAD"
+e2e_wait_for "No space left on device"
 # The box stands over the list, which is still whole beneath it.
 e2e_pane | grep -qF "ANNA      Anna" || e2e_fail "the list is gone under the box"
 [ -f "$E2E_DIR/status" ] && e2e_fail "sysbook ended before the box was acknowledged"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# sysbook asked to stop (SIGTERM) or hung up on (SIGHUP) in the middle of a
+# sysbook asked to stop (SIGTERM, SIGINT) or hung up on (SIGHUP) in the middle of a
 # session saves the book as Esc would and gives the terminal back; without a
 # change it writes nothing.
 set -u
@@ -18,7 +18,7 @@ sysbook_pid() {
 }
 
 # signal, whether an entry is added first, the status expected
-for run in "TERM add 143" "HUP add 129" "TERM none 143"; do
+for run in "TERM add 143" "HUP add 129" "INT add 130" "TERM none 143"; do
   set -- $run
   signal=$1 add=$2 expected_status=$3
   e2e_tmux kill-server 2>/dev/null || true
@@ -49,4 +49,4 @@ for run in "TERM add 143" "HUP add 129" "TERM none 143"; do
   cmp "$E2E_DIR/expected.qad" BOOK.QAD || e2e_fail "SIG$signal ($add): BOOK.QAD is not the book expected"
   [ "$(ls -A "$work")" = "BOOK.QAD" ] || e2e_fail "files beside BOOK.QAD: $(ls -A "$work")"
 done
-echo "PASS: sysbook saved on SIGTERM and SIGHUP as Esc would"
+echo "PASS: sysbook saved on SIGTERM, SIGHUP and SIGINT as Esc would"

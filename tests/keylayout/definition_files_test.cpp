@@ -312,6 +312,7 @@ TEST_F(DefinitionFiles, FileThatCannotBeWrittenIsReportedByName) {
   const Screen& s = photo(0);
   EXPECT_TRUE(screen_shows(s, "Error writing keyboard definition file"));
   EXPECT_TRUE(screen_shows(s, "NODIR\\KEYS.QLY"));
+  EXPECT_TRUE(screen_shows(s, "No such file or directory"));
   EXPECT_TRUE(screen_shows(s, "(press any key to continue)"));
   EXPECT_FALSE(screen_shows(photo(1), "Error writing"));
   EXPECT_TRUE(files().empty());
@@ -334,6 +335,7 @@ TEST_F(DefinitionFiles, FailedWriteKeepsTheFileThatWasThere) {
   keys({PHOTO, 'x', ESC, 'Y'});
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(screen_shows(photo(0), "Error writing keyboard definition file"));
+  EXPECT_TRUE(screen_shows(photo(0), "No space left on device"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "FULL.QLY"));
 }
 

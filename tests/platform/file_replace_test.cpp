@@ -1,12 +1,32 @@
-// Replacing a file through a temporary file beside it.
+// Replacing a file: which way the service takes (rename, in place, direct),
+// what each keeps, and that no temporary file is ever left behind. Some cases
+// need a second user: the tests run as root and drop to "nobody" in a child
+// process for them, or skip when neither is possible.
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/temp_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -14,106 +34,480 @@ namespace {
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-bool write_all(HostReplace* replace, const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), replace->file) == text.size();
+enum class Way { kRename, kInPlace, kDirect, kRefused };
+
+struct Outcome {
+  Way way = Way::kRefused;
+  bool committed = false;
+  int error = 0;
+};
+
+Outcome save(const std::string& name, const std::string& text) {
+  HostReplace replace;
+  Outcome out;
+  if (!replace.open(name.c_str())) {
+    out.error = replace.error();
+    return out;
+  }
+  out.way = replace.in_place() ? Way::kInPlace : replace.direct() ? Way::kDirect : Way::kRename;
+  out.committed = replace.write(text.data(), text.size()) && replace.commit();
+  out.error = replace.error();
+  return out;
 }
+
+struct stat stat_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+const struct passwd* nobody() { return getpwnam("nobody"); }
+
+// Runs `body` in a child process as the user nobody; its exit status, or -1
+// when the child could not become nobody.
+int as_nobody(const std::function<int()>& body) {
+  const struct passwd* user = nobody();
+  if (!user) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0) _exit(200);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 200) return -1;
+  return WEXITSTATUS(status);
+}
+
+bool can_change_users() { return geteuid() == 0 && nobody() != nullptr; }
+
+// An access ACL in the kernel's xattr form: version 2, then (tag, perm, id).
+std::vector<char> acl_bytes(uid_t named_user) {
+  struct Entry {
+    uint16_t tag, perm;
+    uint32_t id;
+  };
+  const Entry entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 4, named_user}, {0x04, 4, 0xFFFFFFFF},
+                           {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
+  std::vector<char> bytes(4 + sizeof entries);
+  const uint32_t version = 2;
+  std::memcpy(bytes.data(), &version, 4);
+  std::memcpy(bytes.data() + 4, entries, sizeof entries);
+  return bytes;
+}
+
+std::string xattr_of(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t n = lgetxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? std::string("<none>") : std::string(value, static_cast<std::size_t>(n));
+}
+
+struct Case {
+  const char* what;
+  bool needs_other_user;
+  // Prepares the directory; returns the name to save, or "" to skip with the
+  // reason in `skip`.
+  std::function<std::string(TempDir&, std::string& skip)> setup;
+  Way way;
+  bool committed;
+  int error;
+  // Further checks after the save.
+  std::function<void(TempDir&)> check;
+};
+
+void open_to_others(TempDir& dir) { fs::permissions(dir.path(), fs::perms::all); }
+
+const Case kCases[] = {
+    {"a new file is created with 0666 less the umask", false,
+     [](TempDir& dir, std::string&) { return dir.at("NEW.QAD"); }, Way::kRename, true, 0,
+     [](TempDir& dir) {
+       const mode_t mask = umask(0);
+       umask(mask);
+       EXPECT_EQ(stat_of(dir.at("NEW.QAD")).st_mode & 07777, 0666 & ~mask);
+     }},
+    {"an existing file keeps its permission bits", false,
+     [](TempDir& dir, std::string&) {
+       write_text(dir.at("BOOK.QAD"), "old");
+       chmod(dir.at("BOOK.QAD").c_str(), 0640);
+       return dir.at("BOOK.QAD");
+     },
+     Way::kRename, true, 0,
+     [](TempDir& dir) { EXPECT_EQ(stat_of(dir.at("BOOK.QAD")).st_mode & 07777, 0640u); }},
+    {"a hard link is rewritten in place: both names see the new contents", false,
+     [](TempDir& dir, std::string&) {
+       write_text(dir.at("BOOK.QAD"), "old contents, longer than the new");
+       fs::create_hard_link(dir.at("BOOK.QAD"), dir.at("OTHER.QAD"));
+       return dir.at("BOOK.QAD");
+     },
+     Way::kInPlace, true, 0,
+     [](TempDir& dir) {
+       EXPECT_EQ(read_text(dir.at("OTHER.QAD")), "new");
+       EXPECT_EQ(stat_of(dir.at("BOOK.QAD")).st_ino, stat_of(dir.at("OTHER.QAD")).st_ino);
+     }},
+    {"a symbolic link is followed and stays a link", false,
+     [](TempDir& dir, std::string&) {
+       fs::create_directory(dir.path() / "real");
+       write_text(dir.at("real/book.qad"), "old");
+       fs::create_symlink("real/book.qad", dir.path() / "link.qad");
+       return dir.at("link.qad");
+     },
+     Way::kRename, true, 0,
+     [](TempDir& dir) {
+       EXPECT_TRUE(fs::is_symlink(dir.path() / "link.qad"));
+       EXPECT_EQ(read_text(dir.at("real/book.qad")), "new");
+       EXPECT_EQ(directory_names(dir.path() / "real"), Names{"book.qad"});
+     }},
+    {"a dangling link creates its target", false,
+     [](TempDir& dir, std::string&) {
+       fs::create_directory(dir.path() / "real");
+       fs::create_symlink(dir.path() / "real" / "made.qad", dir.path() / "link.qad");
+       return dir.at("link.qad");
+     },
+     Way::kRename, true, 0,
+     [](TempDir& dir) {
+       EXPECT_TRUE(fs::is_symlink(dir.path() / "link.qad"));
+       EXPECT_EQ(read_text(dir.at("real/made.qad")), "new");
+     }},
+    {"a link loop is an error", false,
+     [](TempDir& dir, std::string&) {
+       fs::create_symlink("b.qad", dir.path() / "a.qad");
+       fs::create_symlink("a.qad", dir.path() / "b.qad");
+       return dir.at("a.qad");
+     },
+     Way::kRefused, false, ELOOP,
+     [](TempDir& dir) { EXPECT_EQ(directory_names(dir.path()), (Names{"a.qad", "b.qad"})); }},
+    {"another user's link in a sticky world-writable directory is not followed", true,
+     [](TempDir& dir, std::string&) {
+       fs::create_directory(dir.path() / "shared");
+       chmod((dir.path() / "shared").c_str(), 01777);
+       write_text(dir.at("victim.qad"), "victim");
+       fs::create_symlink(dir.path() / "victim.qad", dir.path() / "shared" / "book.qad");
+       lchown(dir.at("shared/book.qad").c_str(), nobody()->pw_uid, nobody()->pw_gid);
+       return dir.at("shared/book.qad");
+     },
+     Way::kRefused, false, EACCES,
+     [](TempDir& dir) { EXPECT_EQ(read_text(dir.at("victim.qad")), "victim"); }},
+    {"root saving a user's book keeps its owner and group", true,
+     [](TempDir& dir, std::string&) {
+       write_text(dir.at("BOOK.QAD"), "old");
+       chown(dir.at("BOOK.QAD").c_str(), nobody()->pw_uid, nobody()->pw_gid);
+       chmod(dir.at("BOOK.QAD").c_str(), 0600);
+       return dir.at("BOOK.QAD");
+     },
+     Way::kRename, true, 0,
+     [](TempDir& dir) {
+       const struct stat st = stat_of(dir.at("BOOK.QAD"));
+       EXPECT_EQ(st.st_uid, nobody()->pw_uid);
+       EXPECT_EQ(st.st_gid, nobody()->pw_gid);
+       EXPECT_EQ(st.st_mode & 07777, 0600u);
+     }},
+    {"an extended attribute and an ACL are kept, and the mode with them", true,
+     [](TempDir& dir, std::string& skip) {
+       write_text(dir.at("BOOK.QAD"), "old");
+       chmod(dir.at("BOOK.QAD").c_str(), 0640);
+       const std::vector<char> acl = acl_bytes(nobody()->pw_uid);
+       if (setxattr(dir.at("BOOK.QAD").c_str(), "user.comment", "kept", 4, 0) != 0 ||
+           setxattr(dir.at("BOOK.QAD").c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+         skip = std::string("this file system takes no user attributes or ACLs: ") + std::strerror(errno);
+         return std::string();
+       }
+       return dir.at("BOOK.QAD");
+     },
+     Way::kRename, true, 0,
+     [](TempDir& dir) {
+       EXPECT_EQ(xattr_of(dir.at("BOOK.QAD"), "user.comment"), "kept");
+       const std::vector<char> acl = acl_bytes(nobody()->pw_uid);
+       EXPECT_EQ(xattr_of(dir.at("BOOK.QAD"), "system.posix_acl_access"), std::string(acl.begin(), acl.end()));
+       EXPECT_EQ(stat_of(dir.at("BOOK.QAD")).st_mode & 07777, 0640u);
+     }},
+    {"a device is written directly and its failure reported", false,
+     [](TempDir&, std::string& skip) {
+       if (!fs::exists("/dev/full")) skip = "no /dev/full on this machine";
+       return std::string("/dev/full");
+     },
+     Way::kDirect, false, ENOSPC, nullptr},
+    {"a missing directory creates nothing", false,
+     [](TempDir& dir, std::string&) { return dir.at("missing/new.qad"); }, Way::kRefused, false, ENOENT,
+     [](TempDir& dir) { EXPECT_TRUE(directory_names(dir.path()).empty()); }},
+    {"a directory is not a file to replace", false,
+     [](TempDir& dir, std::string&) {
+       fs::create_directory(dir.path() / "folder");
+       return dir.at("folder");
+     },
+     Way::kRefused, false, EISDIR, nullptr},
+};
 
 }  // namespace
 
-TEST(FileReplace, CreatesANewFile) {
-  TempDir dir;
-  HostReplace replace;
-  ASSERT_TRUE(host_replace_open(dir.at("NEW.QAD").c_str(), &replace));
-  EXPECT_FALSE(replace.direct);
-  ASSERT_TRUE(write_all(&replace, "contents"));
-  EXPECT_EQ(directory_names(dir.path()).size(), 1u);  // only the temporary file so far
-  EXPECT_FALSE(fs::exists(dir.at("NEW.QAD")));
-  EXPECT_TRUE(host_replace_commit(&replace));
-  EXPECT_EQ(directory_names(dir.path()), Names{"NEW.QAD"});
-  EXPECT_EQ(read_text(dir.at("NEW.QAD")), "contents");
+TEST(FileReplace, TableOfCases) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_other_user && !can_change_users()) {
+      std::printf("skipped \"%s\": needs root and the user nobody\n", c.what);
+      continue;
+    }
+    TempDir dir;
+    std::string skip;
+    const std::string name = c.setup(dir, skip);
+    if (!skip.empty()) {
+      std::printf("skipped \"%s\": %s\n", c.what, skip.c_str());
+      continue;
+    }
+    const Outcome out = save(name, "new");
+    EXPECT_EQ(static_cast<int>(out.way), static_cast<int>(c.way));
+    EXPECT_EQ(out.committed, c.committed);
+    EXPECT_EQ(out.error, c.error) << std::strerror(out.error);
+    if (c.committed && c.way != Way::kDirect) {
+      EXPECT_EQ(read_text(name), "new");
+    }
+    if (c.check) c.check(dir);
+    // No temporary file is left, whatever happened.
+    for (const std::string& left : directory_names(dir.path())) {
+      EXPECT_NE(left.rfind(".~", 0), 0u) << "left behind: " << left;
+    }
+  }
 }
 
-// The existing file is replaced under its own name (whatever the case it is
-// named in) and keeps its permissions.
-TEST(FileReplace, ReplacesKeepingNameAndPermissions) {
-  TempDir dir;
-  write_text(dir.at("Book.Qad"), "old");
-  fs::permissions(dir.at("Book.Qad"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  HostReplace replace;
-  ASSERT_TRUE(host_replace_open((dir.path().string() + "\\BOOK.QAD").c_str(), &replace));
-  ASSERT_TRUE(write_all(&replace, "new"));
-  EXPECT_EQ(read_text(dir.at("Book.Qad")), "old");  // untouched until the commit
-  EXPECT_TRUE(host_replace_commit(&replace));
-  EXPECT_EQ(directory_names(dir.path()), Names{"Book.Qad"});
-  EXPECT_EQ(read_text(dir.at("Book.Qad")), "new");
-  EXPECT_EQ(fs::status(dir.at("Book.Qad")).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+// What an ordinary user meets on a file server: the cases that need the
+// second user's point of view, each run as nobody.
+struct UserCase {
+  const char* what;
+  mode_t directory_mode;  // the directory is root's
+  uid_t file_owner_is_root;
+  mode_t file_mode;
+  bool committed;
+  bool in_place;
+};
+
+TEST(FileReplace, AsAnOrdinaryUser) {
+  if (!can_change_users()) GTEST_SKIP() << "needs root to become the user nobody";
+  const UserCase cases[] = {
+      // A group-writable book in a directory the user may not write.
+      {"directory not writable, file writable", 0755, true, 0666, true, true},
+      // A colleague's shared book in a shared directory: the new file could
+      // not be given back to its owner, so the old one is rewritten.
+      {"another user's writable file in a writable directory", 0777, true, 0666, true, true},
+      // The user's own book where they may write the directory: renamed.
+      {"own file, writable directory", 0777, false, 0600, true, false},
+      // A file the user may not write stays protected.
+      {"file not writable", 0777, true, 0644, false, false},
+  };
+  for (const UserCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    open_to_others(dir);
+    fs::create_directory(dir.path() / "d");
+    chmod((dir.path() / "d").c_str(), c.directory_mode);
+    const std::string book = dir.at("d/BOOK.QAD");
+    write_text(book, "old contents");
+    chmod(book.c_str(), c.file_mode);
+    if (!c.file_owner_is_root) chown(book.c_str(), nobody()->pw_uid, nobody()->pw_gid);
+    const struct stat before = stat_of(book);
+
+    const int result = as_nobody([&] {
+      HostReplace replace;
+      if (!replace.open(book.c_str())) return 10;
+      const int way = replace.in_place() ? 1 : 0;
+      if (!replace.write("new", 3) || !replace.commit()) return 11;
+      return way;
+    });
+    ASSERT_NE(result, -1) << "the child could not become nobody";
+    if (!c.committed) {
+      EXPECT_EQ(result, 10);
+      EXPECT_EQ(read_text(book), "old contents");
+    } else {
+      EXPECT_EQ(result, c.in_place ? 1 : 0);
+      EXPECT_EQ(read_text(book), "new");
+    }
+    const struct stat after = stat_of(book);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(directory_names(dir.path() / "d"), Names{"BOOK.QAD"});
+  }
 }
 
-TEST(FileReplace, AbortLeavesTheTargetAsItWas) {
+// A write that fails in place (here the file size limit, EFBIG) puts the old
+// contents back.
+TEST(FileReplace, FailedWriteInPlaceRestoresTheOldContents) {
+  TempDir dir;
+  const std::string old_text(3000, 'o');
+  write_text(dir.at("BOOK.QAD"), old_text);
+  fs::create_hard_link(dir.at("BOOK.QAD"), dir.at("LINK.QAD"));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {4000, 4000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const Outcome out = save(dir.at("BOOK.QAD"), std::string(10000, 'n'));
+    _exit(out.way == Way::kInPlace && !out.committed && out.error == EFBIG ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_text(dir.at("BOOK.QAD")), old_text);
+  EXPECT_EQ(directory_names(dir.path()), (Names{"BOOK.QAD", "LINK.QAD"}));
+}
+
+// A large target rewritten in place keeps its old contents (and stages the
+// new ones) in unnamed files under TMPDIR, not in memory.
+TEST(FileReplace, LargeRewriteInPlaceGoesThroughTmpdir) {
+  TempDir dir, scratch;
+  const std::string old_text(20u << 20, 'o');
+  const std::string new_text((18u << 20) + 5, 'n');
+  write_text(dir.at("BIG.QAD"), old_text);
+  fs::create_hard_link(dir.at("BIG.QAD"), dir.at("LINK.QAD"));
+  const char* saved = std::getenv("TMPDIR");
+  const std::string saved_value = saved ? saved : "";
+  // Without a place for them the save fails before a byte changes.
+  setenv("TMPDIR", (scratch.path() / "missing").c_str(), 1);
+  const Outcome nowhere = save(dir.at("BIG.QAD"), new_text);
+  EXPECT_TRUE(read_text(dir.at("LINK.QAD")) == old_text);
+  setenv("TMPDIR", scratch.path().c_str(), 1);
+  const Outcome out = save(dir.at("BIG.QAD"), new_text);
+  if (saved) {
+    setenv("TMPDIR", saved_value.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_FALSE(nowhere.committed);
+  EXPECT_EQ(nowhere.error, ENOENT);
+  EXPECT_EQ(static_cast<int>(out.way), static_cast<int>(Way::kInPlace));
+  EXPECT_TRUE(out.committed) << std::strerror(out.error);
+  EXPECT_EQ(read_text(dir.at("LINK.QAD")), new_text);
+  EXPECT_TRUE(directory_names(scratch.path()).empty());
+}
+
+TEST(FileReplace, AbortAndTheDestructorLeaveTheTargetAsItWas) {
   TempDir dir;
   write_text(dir.at("book.qad"), "old");
-  HostReplace replace;
-  ASSERT_TRUE(host_replace_open(dir.at("book.qad").c_str(), &replace));
-  ASSERT_TRUE(write_all(&replace, "half a bo"));
-  host_replace_abort(&replace);
+  {
+    HostReplace replace;
+    ASSERT_TRUE(replace.open(dir.at("book.qad").c_str()));
+    ASSERT_TRUE(replace.write("half a bo", 9));
+    replace.abort();
+    EXPECT_FALSE(replace.commit());  // nothing left to commit
+    ASSERT_TRUE(replace.open(dir.at("book.qad").c_str()));
+    ASSERT_TRUE(replace.write("half a bo", 9));
+  }  // the destructor aborts
   EXPECT_EQ(read_text(dir.at("book.qad")), "old");
   EXPECT_EQ(directory_names(dir.path()), Names{"book.qad"});
-  EXPECT_FALSE(host_replace_commit(&replace));  // nothing left to commit
 }
 
-// A link stays a link; the file it points to gets the new contents.
-TEST(FileReplace, KeepsASymbolicLink) {
+// The stdio stream writes through the same blocks.
+TEST(FileReplace, StreamWritesThroughTheReplacement) {
   TempDir dir;
-  fs::create_directory(dir.path() / "real");
-  write_text(dir.at("real/book.qad"), "old");
-  fs::create_symlink(dir.path() / "real" / "book.qad", dir.path() / "link.qad");
   HostReplace replace;
-  ASSERT_TRUE(host_replace_open(dir.at("link.qad").c_str(), &replace));
-  ASSERT_TRUE(write_all(&replace, "new"));
-  EXPECT_TRUE(host_replace_commit(&replace));
-  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.qad"));
-  EXPECT_EQ(read_text(dir.at("real/book.qad")), "new");
-  EXPECT_EQ(directory_names(dir.path() / "real"), Names{"book.qad"});
+  ASSERT_TRUE(replace.open(dir.at("S.QAD").c_str()));
+  std::FILE* out = replace.stream();
+  ASSERT_NE(out, nullptr);
+  const std::string big(3 * HOST_REPLACE_BLOCK + 17, 'x');
+  EXPECT_EQ(std::fwrite(big.data(), 1, big.size(), out), big.size());
+  EXPECT_EQ(std::fputs("end", out), 1);
+  ASSERT_TRUE(replace.commit());
+  EXPECT_EQ(read_text(dir.at("S.QAD")), big + "end");
 }
 
-// A device is written directly; its write failure is reported at the commit.
-TEST(FileReplace, DevicesAreWrittenDirectly) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
-  HostReplace replace;
-  ASSERT_TRUE(host_replace_open("/dev/full", &replace));
-  EXPECT_TRUE(replace.direct);
-  write_all(&replace, "anything");
-  EXPECT_FALSE(host_replace_commit(&replace));
-
-  ASSERT_TRUE(host_replace_open("/dev/null", &replace));
-  ASSERT_TRUE(write_all(&replace, "anything"));
-  EXPECT_TRUE(host_replace_commit(&replace));
-}
-
-TEST(FileReplace, NothingToCreate) {
+// Leftovers of a killed run of this user are removed by the next save of the
+// same file; a leftover still locked (a save in progress), one of another
+// file and one of another user are not.
+TEST(FileReplace, StaleLeftoversOfThisFileGoAtTheNextSave) {
   TempDir dir;
-  fs::create_directory(dir.path() / "folder");
-  unsetenv("NETWARE_VOLUME_Q");
-  HostReplace replace;
-  for (const std::string& name : {dir.at("missing/new.qad"), dir.at("folder"), std::string("Q:NEW.QAD")}) {
-    EXPECT_FALSE(host_replace_open(name.c_str(), &replace)) << name;
-    EXPECT_EQ(replace.file, nullptr);
+  open_to_others(dir);
+  const std::string target = dir.at("BOOK.QAD");
+  const std::string prefix = dir.path().string() + "/" + temp_file_prefix(target);
+  const std::string stale = prefix + "aaaaaaaaaa.tmp";
+  const std::string locked = prefix + "bbbbbbbbbb.tmp";
+  const std::string others = prefix + "cccccccccc.tmp";
+  const std::string other_file = dir.path().string() + "/" + temp_file_prefix(dir.at("OTHER.QAD")) + "dddddddddd.tmp";
+  for (const std::string& name : {stale, locked, others, other_file}) write_text(name, "left");
+  const bool other_user = can_change_users();
+  if (other_user) chown(others.c_str(), nobody()->pw_uid, nobody()->pw_gid);
+  const int held = open(locked.c_str(), O_RDWR);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+
+  EXPECT_TRUE(save(target, "new").committed);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(locked));
+  EXPECT_TRUE(fs::exists(other_file));
+  if (other_user) {
+    EXPECT_TRUE(fs::exists(others));
   }
-  EXPECT_EQ(directory_names(dir.path()), Names{"folder"});
+  close(held);
+  EXPECT_TRUE(save(target, "newer").committed);
+  EXPECT_FALSE(fs::exists(locked));
 }
 
-// A file the user may not write is not replaced behind its back.
-TEST(FileReplace, ReadOnlyFileStaysProtected) {
+// Names another user planted beside the target cannot make the save fail:
+// the temporary name is not predictable.
+TEST(FileReplace, PlantedTemporaryNamesDoNotStopTheSave) {
   TempDir dir;
-  write_text(dir.at("book.qad"), "old");
-  fs::permissions(dir.at("book.qad"), fs::perms::owner_read);
-  if (std::FILE* probe = std::fopen(dir.at("book.qad").c_str(), "ab")) {
-    std::fclose(probe);
-    GTEST_SKIP() << "this user can write a read-only file (root)";
+  const std::string target = dir.at("BOOK.QAD");
+  const std::string prefix = dir.path().string() + "/" + temp_file_prefix(target);
+  for (int i = 0; i < 50; ++i) {
+    const std::string planted = prefix + std::string(10, static_cast<char>('a' + i % 26)) + std::to_string(i) + ".tmp";
+    write_text(planted, "");
   }
-  HostReplace replace;
-  EXPECT_FALSE(host_replace_open(dir.at("book.qad").c_str(), &replace));
-  EXPECT_EQ(read_text(dir.at("book.qad")), "old");
-  EXPECT_EQ(directory_names(dir.path()), Names{"book.qad"});
+  write_text(target, "old");
+  EXPECT_TRUE(save(target, "new").committed);
+  EXPECT_EQ(read_text(target), "new");
+}
+
+// The file in one read (the character-wise helper is slow on megabytes under
+// the sanitizers).
+std::string file_text(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return "<missing>";
+  std::string text(static_cast<std::size_t>(fs::file_size(path)), '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), in));
+  std::fclose(in);
+  return text;
+}
+
+// Crash safety: the writer is killed (SIGKILL) at many points of the save of
+// a large book. Each time the file on disk is the old book or the new one,
+// whole; and the next save leaves no temporary file behind.
+TEST(FileReplace, KilledAnywhereTheFileIsOldOrNewWhole) {
+  TempDir dir;
+  const std::string target = dir.at("BIG.QAD");
+  const std::string old_text(3 * HOST_REPLACE_BLOCK + 123, 'o');
+  const std::string new_text(2 * HOST_REPLACE_BLOCK + 456, 'n');
+  const auto run_writer = [&] {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(save(target, new_text).committed ? 0 : 1);
+    return pid;
+  };
+  // How long one save takes here, to spread the kills over it.
+  write_text(target, old_text);
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(run_writer(), &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Kills are spread over half as long again as one save (some come after
+  // the rename), but over no more than 0.4 s, so that a slow machine (or a
+  // sanitizer build) keeps the test to seconds.
+  const auto spread = std::min<std::chrono::steady_clock::duration>((std::chrono::steady_clock::now() - start) * 3 / 2,
+                                                                    std::chrono::milliseconds(400));
+
+  constexpr int kPoints = 20;
+  int old_seen = 0, new_seen = 0;
+  for (int i = 0; i < kPoints; ++i) {
+    SCOPED_TRACE(i);
+    write_text(target, old_text);
+    const pid_t pid = run_writer();
+    std::this_thread::sleep_for(spread * i / kPoints);
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    const std::string now = file_text(target);
+    const bool is_old = now == old_text, is_new = now == new_text;
+    EXPECT_TRUE(is_old || is_new) << "a book of " << now.size() << " bytes, neither old nor new";
+    old_seen += is_old;
+    new_seen += is_new;
+  }
+  std::printf("killed %d times: the old book %d times, the new one %d times\n", kPoints, old_seen, new_seen);
+  EXPECT_TRUE(save(target, "after").committed);
+  EXPECT_EQ(directory_names(dir.path()), Names{"BIG.QAD"});
 }

@@ -29,13 +29,18 @@ struct Outcome {
 
 // Runs `program` with `args` in `work`. `limits` are shell commands run just
 // before it in the same shell (a file size limit, an environment variable);
-// `input` is its standard input (empty: /dev/null).
+// `input` is its standard input (empty: an empty file); `as_user` a command
+// (setpriv) that runs it as another user.
 inline Outcome run_program(const std::string& program, const TempDir& work, const std::vector<std::string>& args,
-                           const std::string& limits = "", const std::string& input = "") {
+                           const std::string& limits = "", const std::string& input = "",
+                           const std::string& as_user = "") {
   TempDir capture;
   write_text(capture.at("in"), input);
-  std::string command =
-      "cd " + shell_quoted(work.path().string()) + " && (" + limits + " exec " + shell_quoted(program);
+  // Another user must be able to write its outputs there.
+  std::filesystem::permissions(capture.path(), std::filesystem::perms::all);
+  std::filesystem::permissions(capture.at("in"), std::filesystem::perms::all);
+  std::string command = "cd " + shell_quoted(work.path().string()) + " && (" + limits + " exec " + as_user + " " +
+                        shell_quoted(program);
   for (const std::string& arg : args) command += " " + shell_quoted(arg);
   command += " <" + shell_quoted(capture.at("in")) + " >" + shell_quoted(capture.at("out")) + " 2>" +
              shell_quoted(capture.at("err")) + "); echo $? >" + shell_quoted(capture.at("status"));

@@ -182,23 +182,44 @@ TEST_F(TerminalFace, SigtermRunsTheStopHook) {
   expect_restored();
 }
 
-TEST_F(TerminalFace, HangUpWithoutHookEndsWithTheSignalsStatus) {
+// SIGHUP, SIGINT and SIGTERM are requests to stop: without a hook the
+// program ends at the next wait for a key, with 128 + the signal.
+TEST_F(TerminalFace, StopSignalsWithoutHookEndWithTheSignalsStatus) {
+  for (const int signal_number : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    start([](int report) -> int {
+      host_flush();
+      pty_report(report, "ready");
+      host_key_take();
+      return 99;
+    });
+    ASSERT_EQ(pty_next_report(session_, 5000), "ready");
+    kill(session_.pid, signal_number);
+    const int status = pty_wait(session_);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+    expect_restored();
+    pty_close(session_);
+  }
+}
+
+// A write to a closed pipe or past the file size limit must fail with its
+// error for the save to report, not end the program mid-save.
+TEST_F(TerminalFace, PipeAndFileSizeSignalsAreIgnored) {
   start([](int report) -> int {
     host_flush();
-    pty_report(report, "ready");
-    host_key_take();
-    return 99;
+    raise(SIGPIPE);
+    raise(SIGXFSZ);
+    pty_report(report, "alive");
+    host_exit(0);
   });
-  ASSERT_EQ(pty_next_report(session_, 5000), "ready");
-  kill(session_.pid, SIGHUP);
-  const int status = pty_wait(session_);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+  EXPECT_EQ(pty_next_report(session_, 5000), "alive");
+  EXPECT_EQ(pty_wait(session_), 0);
   expect_restored();
 }
 
 TEST_F(TerminalFace, DeadlySignalsRestoreAndKill) {
-  for (const int signal_number : {SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) {
+  for (const int signal_number : {SIGQUIT, SIGUSR1, SIGALRM, SIGRTMIN, SIGSEGV, SIGABRT}) {
     SCOPED_TRACE(signal_number);
     start([signal_number](int report) {
       const struct rlimit no_core = {0, 0};
@@ -210,7 +231,7 @@ TEST_F(TerminalFace, DeadlySignalsRestoreAndKill) {
       return 99;
     });
     ASSERT_EQ(pty_next_report(session_, 5000), "ready");
-    if (signal_number == SIGINT || signal_number == SIGQUIT) kill(session_.pid, signal_number);
+    if (signal_number != SIGSEGV && signal_number != SIGABRT) kill(session_.pid, signal_number);
     const int status = pty_wait(session_);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal_number);
