@@ -200,7 +200,7 @@ BookTransferStatus book_export(const BookFormat* format, const char* book_name, 
     return TRANSFER_INPUT_FAILED;
   }
   // The caller ends with the signal's status; the replacement aborts itself.
-  if (run.stopped) return TRANSFER_OUTPUT_FAILED;
+  if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
   begin_export(&run);  // an empty book still gets the format's header
   if (!run.write_failed && !write_text(run.out, &run.buffer)) {
     run.write_failed = true;
@@ -281,7 +281,8 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
     }
     return TRANSFER_INPUT_FAILED;
   }
-  if (run.stopped) return TRANSFER_OUTPUT_FAILED;  // the caller ends with the signal's status
+  // The caller ends with the signal's status; the replacement aborts itself.
+  if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
   if (options.merge && !run.write_failed) {
     if (options.sort) options.sort(&merged);
     for (const AddressEntry& entry : merged) {

@@ -141,6 +141,22 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"query without a match", "booklift", {"--query", "carl", "BOOK.QAD"}, 1, "No entry of BOOK.QAD matches\n",
                    ""}));
 
+// A request to stop while the input still comes: the import is given up,
+// no book and no temporary file are left, and the status tells the signal.
+// Whenever the signal lands (before booklift notes signals or after), the
+// outcome is the same.
+TEST(ImportStop, SigtermGivesTheImportUp) {
+  TempDir work;
+  const std::string script = "cd " + shell_quoted(work.path().string()) +
+                             " && mkfifo in && { " + shell_quoted(BIN + "booklift") +
+                             " --import csv in NEW.QAD 2>/dev/null & pid=$!; exec 3>in;"
+                             " printf 'index,name\\nA,B\\n' >&3; sleep 0.2; kill -TERM $pid; exec 3>&-;"
+                             " wait $pid; echo $? >status; }";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  EXPECT_EQ(read_text(work.at("status")), "143\n");
+  EXPECT_EQ(directory_names(work.path()), (std::vector<std::string>{"in", "status"}));
+}
+
 TEST(ProgramHelp, UsageAndOptionsOnStandardOutput) {
   TempDir work;
   const Outcome booklift = run_program(BIN + "booklift", work, {"--help"});
