@@ -1,6 +1,7 @@
 // sysbook's start: the usage text without a file name, otherwise the screen
 // and one editing pass over the book.
 #include <cstdio>
+#include <string>
 
 #include "addrbook/address_book_editor.h"
 #include "platform/host.h"
@@ -15,7 +16,8 @@ int address_book_main(int argc, char** argv) {
     std::fflush(stdout);
     return SYSBOOK_USAGE;
   }
-  const char* file_name = argv[1];
+  const std::string name = host_name_from_host(argv[1]);  // the host's spelling to the program's
+  const char* file_name = name.c_str();
   // A book that exists but cannot be read must not open as an empty one
   // that a save would then write over.
   if (const int status = book_open(file_name)) return status;

@@ -13,8 +13,21 @@ namespace {
 
 constexpr std::size_t FLUSH_BYTES = 64 * 1024;
 
-void tell_failure(const char* name, const char* reason) { std::fprintf(stderr, "booklift: %s: %s\n", name, reason); }
-void tell_errno(const char* name, int error) { tell_failure(name, error ? std::strerror(error) : "failed"); }
+// `name` is the program's (code page 437) name; the message gives it as the
+// host spells it.
+void tell_failure(const char* name, const char* reason) {
+  std::fprintf(stderr, "booklift: %s: %s\n", host_name_for_message(name).c_str(), reason);
+}
+void tell_errno(const char* name, int error) {
+  // A name refused by the host's rules (a planted case variant) says why.
+  if (error == EPERM) {
+    if (const char* why = host_name_refusal()) {
+      std::fprintf(stderr, "booklift: %s\n", why);
+      return;
+    }
+  }
+  tell_failure(name, error ? std::strerror(error) : "failed");
+}
 
 bool write_text(std::FILE* out, std::string* buffer) {
   const bool ok = std::fwrite(buffer->data(), 1, buffer->size(), out) == buffer->size();
@@ -223,7 +236,8 @@ BookTransferStatus book_export(const BookFormat* format, const char* book_name, 
 BookTransferStatus book_import(const BookFormat* format, const char* input_name, const char* book_name,
                                const BookImportOptions& options) {
   const bool from_stdin = std::strcmp(input_name, "-") == 0;
-  const char* shown = from_stdin ? "standard input" : input_name;
+  const std::string input_shown = from_stdin ? "standard input" : host_name_for_message(input_name);
+  const char* shown = input_shown.c_str();
   const bool exists = host_exists(book_name);
   if (exists && !options.force && !options.merge) {
     tell_failure(book_name, "the book exists (--force replaces it, --merge adds to it)");
@@ -277,7 +291,7 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
     if (!parsed) {
       std::fprintf(stderr, "booklift: %s: line %ld: %s\n", shown, error.line, error.message.c_str());
     } else {
-      tell_errno(shown, read_errno);
+      tell_errno(from_stdin ? "standard input" : input_name, read_errno);
     }
     return TRANSFER_INPUT_FAILED;
   }

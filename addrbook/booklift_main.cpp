@@ -76,11 +76,16 @@ int convert_command(int count, char** arguments, bool switches) {
   }
   const char* old_name = count >= 2 ? arguments[0] : "KORVEL.ADR";
   const char* new_name = count >= 2 ? arguments[1] : "KORVEL.QAD";
-  const int status = book_convert_file(old_name, new_name);
+  // The names as the host spells them, to the program's code page 437.
+  const int status = book_convert_file(host_name_from_host(old_name).c_str(), host_name_from_host(new_name).c_str());
+  if (host_stop_pending()) return status;
   if (status == CONVERT_OLD_UNREADABLE || status == CONVERT_NEW_UNWRITABLE) {
     const char* name = status == CONVERT_OLD_UNREADABLE ? old_name : new_name;
     if (name[0] == '\0') {
       std::fputs("booklift: no file name was given\n", stderr);
+    } else if (const char* why = host_name_refusal()) {
+      // A name refused by the host (a planted case variant) is said as such.
+      std::fprintf(stderr, "booklift: %s\n", why);
     } else {
       std::fprintf(stderr, "booklift: %s: %s\n", name, errno ? std::strerror(errno) : "cannot be written");
     }
@@ -171,6 +176,11 @@ int long_command(int argc, char** argv) {
   if (command.force && command.merge) return usage_error("--force and --merge do not go together");
   if (command.vcard_version != 4 && command.action != "--export") return usage_error("--vcard-version goes with --export only");
 
+  // The names as the host spells them, to the program's code page 437.
+  std::vector<std::string> dos_names;
+  for (const char* name : command.names) dos_names.push_back(std::strcmp(name, "-") == 0 ? "-" : host_name_from_host(name));
+  command.names.clear();
+  for (const std::string& name : dos_names) command.names.push_back(name.c_str());
   const std::size_t names = command.names.size();
   const BookFormat* format = nullptr;
   if (command.action == "--export" || command.action == "--import") {

@@ -68,7 +68,8 @@ struct OpenedBook {
 OpenedBook opened_book;
 
 void report_unreadable(const char* file_name, const char* reason) {
-  std::fprintf(stderr, "sysbook: cannot read the address book \"%s\": %s\n", file_name, reason);
+  std::fprintf(stderr, "sysbook: cannot read the address book \"%s\": %s\n",
+               host_name_for_message(file_name).c_str(), reason);
 }
 
 }  // namespace
@@ -81,9 +82,11 @@ int book_open(const char* file_name) {
     errno = 0;
     std::FILE* probe = host_fopen(file_name, "rb");
     const int error = errno;
-    if (!probe && (error == 0 || error == ENOENT || error == ENOTDIR)) return 0;
+    // A planted case variant is refused by name, never shadowed by a new book.
+    const char* refused = host_name_refusal();
+    if (!probe && !refused && (error == 0 || error == ENOENT || error == ENOTDIR)) return 0;
     if (probe) std::fclose(probe);
-    report_unreadable(file_name, std::strerror(error ? error : EIO));
+    report_unreadable(file_name, refused ? refused : std::strerror(error ? error : EIO));
     return SYSBOOK_UNREADABLE;
   }
   // A device or a pipe would never end (or never open); only a file can be

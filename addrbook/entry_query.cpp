@@ -57,7 +57,7 @@ int entry_query(const char* pattern, const char* book_name) {
 
   std::FILE* book = host_fopen(book_name, "rb");
   if (!book) {
-    std::fprintf(stderr, "booklift: %s: %s\n", book_name, std::strerror(errno));
+    std::fprintf(stderr, "booklift: %s: %s\n", host_name_for_message(book_name).c_str(), std::strerror(errno));
     return TRANSFER_INPUT_FAILED;
   }
   AddressBookHeader header;
@@ -65,14 +65,15 @@ int entry_query(const char* pattern, const char* book_name) {
   const int read_errno = errno;
   std::fclose(book);
   if (result != BOOK_READ_DONE) {
-    std::fprintf(stderr, "booklift: %s: %s\n", book_name, std::strerror(read_errno));
+    std::fprintf(stderr, "booklift: %s: %s\n", host_name_for_message(book_name).c_str(), std::strerror(read_errno));
     return TRANSFER_INPUT_FAILED;
   }
+  const std::string shown_name = host_name_for_message(book_name);
   std::string text;
   if (run.matches == 0) {
-    text = std::string("No entry of ") + book_name + " matches\n";
+    text = "No entry of " + shown_name + " matches\n";
   } else {
-    text = std::to_string(run.matches) + (run.matches == 1 ? " entry" : " entries") + " of " + book_name +
+    text = std::to_string(run.matches) + (run.matches == 1 ? " entry" : " entries") + " of " + shown_name +
            (run.matches == 1 ? " matches\n" : " match\n") + run.lines;
   }
   const std::string shown = locale_from_utf8(text);

@@ -53,5 +53,8 @@ int main(int argc, char** argv) {
     std::fputs("sysbook: no file name was given\n", stderr);
     host_exit(SYSBOOK_USAGE);
   }
+  // Its windows, boxes and shadows end above row 25: the usual 80 x 24
+  // terminal window will do.
+  host_set_rows_drawn(24);
   host_exit(address_book_main(argc, argv));
 }

@@ -202,6 +202,7 @@ int16_t editor_key(KeyCode key, int16_t /*row*/, ListBrowser* browser, ListNode*
       show_help();
       break;
     case KEY_F10:
+    case KEY_ALT_F:  // for terminals that keep F10 for their own menu
       file_menu(list, current);
       break;
     case KEY_INS: {

@@ -71,12 +71,18 @@ void read_user_profile() {
 bool user_profile_home_mailbox(const UserProfile& profile, char* out, std::size_t out_size) {
   const auto* text = reinterpret_cast<const char*>(profile.bytes + USER_PROFILE_HOME_MAILBOX);
   // The mail client writes the file; nothing guarantees the terminator.
-  const std::size_t length = strnlen(text, USER_PROFILE_SIZE - USER_PROFILE_HOME_MAILBOX);
+  std::size_t length = strnlen(text, USER_PROFILE_SIZE - USER_PROFILE_HOME_MAILBOX);
   if (out_size == 0) return false;
   if (length >= out_size) {
     out[0] = '\0';
     return false;
   }
+  // The home mailbox is a directory on the file server: a text that names
+  // no volume ("SYS:...") would lead anywhere on the host, so the standard
+  // mailbox is used instead. A volume path cannot leave its volume.
+  std::size_t prefix = 0;
+  while (prefix < length && text[prefix] != ':' && text[prefix] != '\\' && text[prefix] != '/') ++prefix;
+  if (prefix == 0 || prefix >= length || text[prefix] != ':') length = 0;
   std::memcpy(out, text, length);
   out[length] = '\0';
   return true;

@@ -38,6 +38,6 @@ uint16_t netware_connection_info(uint16_t connection, char* name, uint16_t* type
 // user_profile; a file that does not open leaves the block as it was.
 void read_user_profile();
 
-// The profile's home mailbox directory ("" for the standard one), copied
-// into out; false when it does not fit into out_size bytes (out is then "").
+// The profile's home mailbox directory ("" for the standard one, and for a
+// text that names no volume), copied into out; false when it does not fit into out_size bytes (out is then "").
 bool user_profile_home_mailbox(const UserProfile& profile, char* out, std::size_t out_size);

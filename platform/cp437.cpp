@@ -88,3 +88,17 @@ std::size_t utf8_encode(uint32_t code_point, char out[4]) {
   out[3] = static_cast<char>(0x80 | (code_point & 0x3F));
   return 4;
 }
+
+uint32_t cp437_console_glyph(uint8_t byte) {
+  // The symbols 0x01-0x1F and 0x7F; 0 where the fonts have the glyph itself
+  // (the arrows, the pilcrow and the section sign).
+  static constexpr char kSubstitutes[32] = {
+      0,   'o', 'o', '*', '*', '*', '*', '*',  // ☺ ☻ ♥ ♦ ♣ ♠ •
+      '#', 'o', '#', 'm', 'f', 'd', 'd', '*',  // ◘ ○ ◙ ♂ ♀ ♪ ♫ ☼
+      '>', '<', '|', '!', 0,   0,   '_', '|',  // ► ◄ ↕ ‼ ¶ § ▬ ↨
+      0,   0,   0,   0,   'L', '-', '^', 'v',  // ↑ ↓ → ← ∟ ↔ ▲ ▼
+  };
+  if (byte > 0 && byte < 0x20 && kSubstitutes[byte] != 0) return static_cast<uint8_t>(kSubstitutes[byte]);
+  if (byte == 0x7F) return '^';  // ⌂
+  return cp437_glyph(byte);
+}

@@ -9,6 +9,12 @@
 // 0x01-0x1F are the PC's symbols (☺ … ▼), 0x7F is ⌂, 0xFF a no-break space.
 uint32_t cp437_glyph(uint8_t byte);
 
+// The glyph a byte is drawn as with the console fonts Debian ships for the
+// Linux console (Lat15, Uni2, Terminus), which lack most of the PC's symbols:
+// a close character the fonts have for those (► as '>', ♥ as '*', ...),
+// cp437_glyph() for every other byte.
+uint32_t cp437_console_glyph(uint8_t byte);
+
 // The byte a typed character stands for: printable ASCII as itself, a
 // character of the upper half (0x80-0xFF) as its byte; -1 for anything else
 // (controls, and every character the code page lacks).

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_names.h"
 
 namespace {
 
@@ -26,7 +28,8 @@ struct Search {
   std::size_t next = 0;
 };
 
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// Names are code page 437 here: the national letters have cases too.
+uint8_t upper(char c) { return host_char_upcase(static_cast<uint8_t>(c)); }
 
 // Splits a name at its last dot into name and extension; "." and ".." are
 // names without an extension, as DOS stores them.
@@ -51,7 +54,7 @@ bool part_matches(const std::string& pattern, const std::string& text) {
     const char p = pattern[i];
     if (p == '*') return true;
     if (p == '?') continue;
-    if (i >= text.size() || ascii_upper(p) != ascii_upper(text[i])) return false;
+    if (i >= text.size() || upper(p) != upper(text[i])) return false;
   }
   return i >= text.size();
 }
@@ -62,6 +65,37 @@ void fill(HostFindData* data, const Found& found) {
   const std::size_t length = std::min(found.name.size(), sizeof data->name - 1);
   std::memcpy(data->name, found.name.data(), length);
   data->name[length] = '\0';
+}
+
+struct Listed {
+  std::string host;  // the name on disk
+  std::string name;  // as the program sees it
+  bool substituted;
+};
+
+// The code page 437 names of a directory's entries. A name shown with
+// substitutes must open its own file again, so it may not read like another
+// entry's name: a second one gets a tail, "~2" before the extension, as DOS
+// gives long names short ones.
+std::vector<Listed> listed_names(const std::vector<std::string>& host_names) {
+  std::vector<Listed> listed;
+  std::set<std::string> taken;
+  for (const std::string& host : host_names) {
+    bool substituted = false;
+    std::string name = host_name_to_dos(host, &substituted);
+    if (!substituted) taken.insert(host_name_folded(name));
+    listed.push_back({host, std::move(name), substituted});
+  }
+  for (Listed& entry : listed) {
+    if (!entry.substituted) continue;
+    const std::size_t dot = entry.name.rfind('.');
+    const std::string stem = entry.name.substr(0, dot), extension = dot == std::string::npos ? "" : entry.name.substr(dot);
+    std::string name = entry.name;
+    for (int n = 2; taken.count(host_name_folded(name)); ++n) name = stem + "~" + std::to_string(n) + extension;
+    taken.insert(host_name_folded(name));
+    entry.name = name;
+  }
+  return listed;
 }
 
 bool is_filesystem_root(const std::string& directory) {
@@ -98,34 +132,41 @@ bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* dat
   const std::string directory_dos = last ? std::string(pattern, last + 1) : std::string();
   const std::string name_pattern = last ? std::string(last + 1) : std::string(pattern);
 
-  char directory[4096];
-  if (!host_resolve_path(directory_dos.c_str(), directory, sizeof directory)) return false;
+  std::string directory;
+  bool volume_root = false;
+  if (!host_resolve_name(directory_dos.c_str(), directory, &volume_root)) return false;
   const bool want_directories = (attributes & HOST_ATTR_DIRECTORY) != 0;
 
-  DIR* dir = opendir(directory);
+  DIR* dir = opendir(directory.c_str());
   if (!dir) return false;
+  std::vector<std::string> host_names;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') host_names.emplace_back(entry->d_name);  // hidden; "." and ".." come below
+  }
+  closedir(dir);
+  std::sort(host_names.begin(), host_names.end());
+
   auto* search = new Search;
   std::string base = directory;
   if (!base.empty() && base.back() != '/') base += '/';
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name[0] == '.') continue;  // hidden; "." and ".." are added below
-    if (!host_dos_name_matches(name_pattern.c_str(), name.c_str())) continue;
+  for (const Listed& listed : listed_names(host_names)) {
+    if (!host_dos_name_matches(name_pattern.c_str(), listed.name.c_str())) continue;
     struct stat st;
-    if (stat((base + name).c_str(), &st) != 0) continue;  // a dangling link finds nothing
+    if (stat((base + listed.host).c_str(), &st) != 0) continue;  // a dangling link finds nothing
+    if (listed.substituted) host_name_remember(directory, listed.name, listed.host);
     if (S_ISDIR(st.st_mode)) {
-      if (want_directories) search->found.push_back({name, HOST_ATTR_DIRECTORY, 0});
+      if (want_directories) search->found.push_back({listed.name, HOST_ATTR_DIRECTORY, 0});
     } else if (S_ISREG(st.st_mode)) {
       const uint32_t size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-      search->found.push_back({name, 0, size});
+      search->found.push_back({listed.name, 0, size});
     }
   }
-  closedir(dir);
   std::sort(search->found.begin(), search->found.end(),
-            [](const Found& a, const Found& b) { return a.name < b.name; });
+            [](const Found& a, const Found& b) { return host_name_before(a.name, b.name); });
 
-  // A subdirectory lists "." and ".." first, as DOS does; the root has none.
-  if (want_directories && !is_filesystem_root(directory)) {
+  // A subdirectory lists "." and ".." first, as DOS does; a root has none,
+  // nor has a volume's root, above which no name leads.
+  if (want_directories && !volume_root && !is_filesystem_root(directory)) {
     std::vector<Found> dots;
     for (const char* dot : {".", ".."}) {
       if (host_dos_name_matches(name_pattern.c_str(), dot)) dots.push_back({dot, HOST_ATTR_DIRECTORY, 0});

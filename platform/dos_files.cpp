@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/host_names.h"
 
 namespace {
 
@@ -21,11 +22,21 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool equal_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (ascii_upper(*a) != ascii_upper(*b)) return false;
+// How closely a directory entry matches a component the program gave (both
+// in code page 437): the lower, the better.
+enum Closeness { SAME_TEXT, ASCII_CASE, NATIONAL_CASE, NO_MATCH };
+
+Closeness closeness(const std::string& entry, const std::string& wanted) {
+  if (entry.size() != wanted.size()) return NO_MATCH;
+  if (entry == wanted) return SAME_TEXT;
+  Closeness result = ASCII_CASE;
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    const char a = entry[i], b = wanted[i];
+    if (ascii_upper(a) == ascii_upper(b)) continue;
+    if (host_char_upcase(static_cast<uint8_t>(a)) != host_char_upcase(static_cast<uint8_t>(b))) return NO_MATCH;
+    result = NATIONAL_CASE;
   }
-  return *a == *b;
+  return result;
 }
 
 void append_component(std::string& path, const std::string& component) {
@@ -33,23 +44,87 @@ void append_component(std::string& path, const std::string& component) {
   path += component;
 }
 
-// The entry of `directory` whose name equals `component` but for case. With
-// several such entries the one first in byte order is taken, so the choice
-// does not depend on the order the directory happens to list them in.
-bool find_case_variant(const std::string& directory, const std::string& component, std::string& found) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return false;
-  bool any = false;
-  while (const dirent* entry = readdir(dir)) {
-    if (!equal_ignoring_case(entry->d_name, component.c_str())) continue;
-    if (!any || std::strcmp(entry->d_name, found.c_str()) < 0) found = entry->d_name;
-    any = true;
+// The latest refusal, for the program's message.
+std::string refusal;
+
+// A host name for a message, its control bytes shown as '?' (a planted name
+// must not reach a terminal as an escape sequence).
+std::string without_controls(std::string name) {
+  for (char& c : name) {
+    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  closedir(dir);
-  return any;
+  return name;
 }
 
-bool resolve(const char* dos_name, std::string& host) {
+std::string shown(const std::string& host_name) { return "\"" + without_controls(host_name) + "\""; }
+
+// The entry of `directory` that `component` names in another spelling: the
+// same code page 437 text, then one that differs only in ASCII case, then in
+// the case of national letters; among equals the first in code page 437 order,
+// so the choice does not depend on the order the directory lists them in.
+bool find_case_variant(const std::string& directory, const std::string& component, std::string& found,
+                       Closeness& how) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return false;
+  how = NO_MATCH;
+  std::string found_dos;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string dos = host_name_to_dos(name);
+    const Closeness c = closeness(dos, component);
+    if (c == NO_MATCH || c > how) continue;
+    if (c == how && !host_name_before(dos, found_dos) && !(dos == found_dos && host_name_before(name, found))) {
+      continue;
+    }
+    how = c;
+    found = name;
+    found_dos = dos;
+  }
+  closedir(dir);
+  return how != NO_MATCH;
+}
+
+// Others than the user may plant names in a directory that the group or the
+// world may write, or that belongs to another user (root is trusted).
+bool others_can_write(const struct stat& dir) {
+  return (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (dir.st_uid != geteuid() && dir.st_uid != 0);
+}
+
+// A name found only in another spelling (case, encoding, substitutes) is
+// taken when it is a regular file or a directory, and not one that another
+// user could have planted; otherwise the
+// name is refused, so that nothing is written through a planted link or into
+// a planted file, and no new file appears beside it either.
+bool case_variant_safe(const std::string& directory, const std::string& path, const std::string& component) {
+  struct stat st, dir;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  const char* why = nullptr;
+  if (S_ISLNK(st.st_mode)) {
+    why = "is a symbolic link";
+  } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    why = "is no regular file or directory";
+  } else if (st.st_uid != geteuid() && st.st_uid != 0 &&
+             stat(directory.empty() ? "." : directory.c_str(), &dir) == 0 && others_can_write(dir)) {
+    why = "belongs to another user in a directory others can write";
+  }
+  if (!why) return true;
+  refusal = shown(host_name_from_dos(component)) + " is refused: " + shown(path) +
+            ", which it names in another case or spelling, " + why;
+  return false;
+}
+
+// Drops the last component of a host path built here ("a/b" -> "a").
+void pop_component(std::string& path, std::size_t floor) {
+  std::size_t end = path.size();
+  while (end > floor && path[end - 1] == '/') --end;
+  while (end > floor && path[end - 1] != '/') --end;
+  path.resize(end);
+}
+
+bool resolve(const char* dos_name, std::string& host, bool* volume_root) {
+  refusal.clear();
+  if (volume_root) *volume_root = false;
   const char* rest = dos_name;
   std::string path;
   const char* colon = nullptr;
@@ -59,16 +134,31 @@ bool resolve(const char* dos_name, std::string& host) {
       break;
     }
   }
+  bool in_volume = false;
   if (colon) {
-    if (colon == dos_name) return false;
     const std::string volume(dos_name, colon);
-    const char* directory = host_volume_directory(volume.c_str());
-    if (!directory || !*directory) return false;  // like a drive that is not there
-    path = directory;
-    rest = colon + 1;  // "SYS:MAIL" and "SYS:\MAIL" both start at the volume's root
-  } else if (is_separator(*dos_name)) {
-    path = "/";
+    const char* directory = colon == dos_name ? nullptr : host_volume_directory(volume.c_str());
+    if (directory && *directory) {
+      path = directory;
+      rest = colon + 1;  // "SYS:MAIL" and "SYS:\MAIL" both start at the volume's root
+      in_volume = true;
+    } else {
+      // A host name such as "old:2020.adr": no volume, but a file of that
+      // exact name. A drive letter stays a drive that is not there.
+      struct stat st;
+      const std::string first(dos_name, std::strcspn(dos_name, "\\/"));
+      if (volume.size() < 2 || lstat(host_name_from_dos(first).c_str(), &st) != 0) {
+        errno = ENOENT;
+        return false;
+      }
+    }
   }
+  if (!in_volume && is_separator(*dos_name)) path = "/";
+  // Inside a volume, "." and ".." are resolved on the text, and ".." at the
+  // volume's root is refused like a missing directory: nothing above the
+  // directory that stands for the volume is reachable.
+  const std::size_t floor = path.size();
+  int depth = 0;
 
   bool missing = false;  // once a component is missing, the rest is kept as given
   const char* p = rest;
@@ -80,25 +170,49 @@ bool resolve(const char* dos_name, std::string& host) {
     const std::string component(p, end);
     p = end;
 
+    if (in_volume && (component == "." || component == "..")) {
+      if (component == ".") continue;
+      if (depth == 0) {
+        refusal = shown(host_name_from_dos(dos_name)) + " is refused: it leads out of its volume";
+        errno = ENOENT;
+        return false;
+      }
+      pop_component(path, floor);
+      --depth;
+      missing = false;
+      continue;
+    }
+    ++depth;
+    const std::string spelled = host_name_from_dos(component);
     if (missing || component == "." || component == "..") {
-      append_component(path, component);
+      append_component(path, spelled);
       continue;
     }
     std::string candidate = path;
-    append_component(candidate, component);
+    append_component(candidate, spelled);
     struct stat st;
     if (lstat(candidate.c_str(), &st) == 0) {
       path = candidate;  // the exact name wins
       continue;
     }
+    // Another spelling: a name as a listing showed it (with substitutes),
+    // or the same text in another case or another encoding.
     std::string variant;
-    if (find_case_variant(path, component, variant)) {
-      append_component(path, variant);
+    Closeness how;
+    if (host_name_recall(path, component, variant) || find_case_variant(path, component, variant, how)) {
+      std::string found = path;
+      append_component(found, variant);
+      if (!case_variant_safe(path, found, component)) {
+        errno = EPERM;
+        return false;
+      }
+      path = found;
     } else {
       path = candidate;
       missing = true;
     }
   }
+  if (volume_root) *volume_root = in_volume && depth == 0;
   if (path.empty()) path.assign(1, '.');  // not = ".": g++ 12 warns falsely (restrict) at -O3
   const std::size_t length = std::strlen(dos_name);
   if (length > 0 && is_separator(dos_name[length - 1]) && path.back() != '/') path += '/';
@@ -108,10 +222,24 @@ bool resolve(const char* dos_name, std::string& host) {
 
 bool resolve_stat(const char* dos_name, struct stat* st) {
   std::string path;
-  return dos_name && resolve(dos_name, path) && stat(path.c_str(), st) == 0;
+  return dos_name && resolve(dos_name, path, nullptr) && stat(path.c_str(), st) == 0;
 }
 
 }  // namespace
+
+bool host_resolve_name(const char* dos_name, std::string& host, bool* volume_root) {
+  return dos_name && resolve(dos_name, host, volume_root);
+}
+
+std::string host_name_from_host(const char* host_name) {
+  return host_name ? host_name_to_dos(host_name) : std::string();
+}
+
+std::string host_name_for_message(const char* dos_name) {
+  return dos_name ? without_controls(host_name_from_dos(dos_name)) : std::string();
+}
+
+const char* host_name_refusal() { return refusal.empty() ? nullptr : refusal.c_str(); }
 
 const char* host_volume_directory(const char* name) {
   if (!name || !*name) return nullptr;
@@ -122,7 +250,7 @@ const char* host_volume_directory(const char* name) {
 
 bool host_resolve_path(const char* dos_name, char* out, std::size_t out_size) {
   std::string path;
-  if (!dos_name || !out || out_size == 0 || !resolve(dos_name, path)) return false;
+  if (!dos_name || !out || out_size == 0 || !resolve(dos_name, path, nullptr)) return false;
   if (path.size() >= out_size) return false;
   std::memcpy(out, path.c_str(), path.size() + 1);
   return true;
@@ -130,7 +258,7 @@ bool host_resolve_path(const char* dos_name, char* out, std::size_t out_size) {
 
 std::FILE* host_fopen(const char* dos_name, const char* mode) {
   std::string path;
-  if (!dos_name || !mode || !resolve(dos_name, path)) return nullptr;
+  if (!dos_name || !mode || !resolve(dos_name, path, nullptr)) return nullptr;
   std::FILE* file = std::fopen(path.c_str(), mode);
   if (!file) return nullptr;
   // DOS opens no directory as a file; the host would, and then fail every read.
@@ -145,13 +273,13 @@ std::FILE* host_fopen(const char* dos_name, const char* mode) {
 
 bool host_rename(const char* from, const char* to) {
   std::string from_path, to_path;
-  if (!from || !to || !resolve(from, from_path) || !resolve(to, to_path)) return false;
+  if (!from || !to || !resolve(from, from_path, nullptr) || !resolve(to, to_path, nullptr)) return false;
   return std::rename(from_path.c_str(), to_path.c_str()) == 0;
 }
 
 bool host_remove(const char* dos_name) {
   std::string path;
-  if (!dos_name || !resolve(dos_name, path)) return false;
+  if (!dos_name || !resolve(dos_name, path, nullptr)) return false;
   return unlink(path.c_str()) == 0;  // files only, as DOS deletes them
 }
 

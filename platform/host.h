@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 // ---- Video memory --------------------------------------------------------
 // Each adapter has a 32 KB region, two bytes a cell (character, attribute).
@@ -80,6 +81,12 @@ void host_tone(uint16_t cycles, uint16_t half_period);
 // Sends what changed on the shown adapter to the display (terminal face).
 void host_flush();
 
+// ---- Rows the program draws ----------------------------------------------
+// A program that never draws on row 25 says so before its first screen: the
+// terminal face then runs it in a terminal of 24 rows and leaves the last
+// row alone. The default is all 25.
+void host_set_rows_drawn(int rows);
+
 // ---- Process -------------------------------------------------------------
 // Environment variable, or null when unset.
 const char* host_getenv(const char* name);
@@ -108,13 +115,34 @@ bool host_service_stop_request();
 void host_stop_request_reset();
 
 // ---- Files as DOS names them ---------------------------------------------
-// "\" and "/" both separate directories; a component that does not exist
-// under its exact name matches a directory entry that differs only in case;
-// a prefix "NAME:" maps to the directory in NETWARE_VOLUME_<NAME> (an
-// unmapped prefix finds nothing). Returns false when the name cannot be
-// mapped. For a name that does not exist yet, the last component is kept as
-// given.
+// "\" and "/" both separate directories. Names are the program's code page
+// 437 text; the host spells them in UTF-8 (names found on disk come back as
+// code page 437: see host_find_first). A component that does not exist under
+// its exact spelling matches a directory entry of the same text in another
+// case: one that differs only in ASCII case first, then in the case of the
+// national letters (host_char_upcase), the first in code page 437 order among
+// equals. Such a variant is taken only when it is a regular file or a
+// directory that no other user could have planted (not a symbolic link, not a
+// file of another user in a directory others can write); otherwise the name
+// is refused (false, errno EPERM, host_name_refusal says why). For a name that
+// does not exist yet, the last component is created exactly as spelled.
+// A prefix "NAME:" maps to the directory in NETWARE_VOLUME_<NAME>; inside a
+// volume "." and ".." are resolved on the text and nothing above the volume's
+// directory can be named (refused like a missing directory). An unmapped
+// prefix is a drive that is not there, unless it is longer than one letter and
+// a host file of that exact name exists ("old:2020.adr"). Returns false when
+// the name cannot be mapped.
 bool host_resolve_path(const char* dos_name, char* out, std::size_t out_size);
+// A file name the host gave the program (a command-line argument, in the
+// host's spelling) as the program's code page 437 text, which every service
+// here takes.
+std::string host_name_from_host(const char* host_name);
+// The other way, for a message on a terminal: a DOS name as the host spells
+// it, its control bytes shown as '?'.
+std::string host_name_for_message(const char* dos_name);
+// Why the latest name lookup refused a name that exists in another case or
+// leads out of its volume, naming it; null when it refused none.
+const char* host_name_refusal();
 // fopen over host_resolve_path; null when the name cannot be mapped or opened.
 std::FILE* host_fopen(const char* dos_name, const char* mode);
 // Replaces `to` by `from` in one step (both DOS names). False on failure.
@@ -213,15 +241,20 @@ int host_stop_pending();
 // Directory search (int 0x21 functions 0x4E, 0x4F). DOS wildcards: name and
 // extension matched apart, "*.*" matches every name, case ignored. Finds
 // directories and ordinary files; names beginning with a dot are hidden,
-// except "." and "..".
+// except "." and ".." (which a filesystem root and a volume's root lack).
+// Names are given as code page 437: a UTF-8 host name as its characters, a
+// character the code page lacks as '_' (a name that would then read like
+// another gets "~2", "~3", ... before its extension), a name that is not
+// UTF-8 byte for byte; each opens again by the name given (the search
+// remembers the host name of one listed with substitutes).
 constexpr uint8_t HOST_ATTR_DIRECTORY = 0x10;
 struct HostFindData {
   uint8_t attributes = 0;     // HOST_ATTR_DIRECTORY for a directory
   uint32_t size = 0;
-  char name[256] = {};        // whole host name, NUL-terminated
+  char name[256] = {};        // whole name in code page 437, NUL-terminated
   void* state = nullptr;      // the search in progress; freed by the last find_next
 };
-// Matches are given "." and ".." first, then by name in byte order. The
+// Matches are given "." and ".." first, then by name in code page 437 order. The
 // search reads the directory once, at host_find_first.
 // Returns true with the first match in `data` (a search still open in `data`
 // must be closed first).
@@ -234,7 +267,7 @@ void host_find_close(HostFindData* data);
 // (after the last dot) are matched apart; "?" takes one character, or none at
 // the end of the part; "*" takes the rest of the part (pattern characters after
 // it in that part are ignored, as DOS ignores them); letters match regardless
-// of case. "." and ".." have no extension.
+// of case (the national letters folded by host_char_upcase). "." and ".." have no extension.
 bool host_dos_name_matches(const char* pattern, const char* name);
 
 // ---- Letter case in code page 437 -----------------------------------------

@@ -7,6 +7,9 @@
 // so this stays simple and cannot index outside its buffer.
 #include "platform/key_decoder.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "platform/cp437.h"
 
 namespace {
@@ -147,13 +150,48 @@ uint16_t char_word(uint32_t code, unsigned mods) {
   return word(scan, ch);
 }
 
+// The keypad's keys as they give them with NumLock on: the digits with the
+// scan codes of the keypad, the signs with the keypad's own where it has one.
+uint16_t keypad_word(uint8_t ch, unsigned mods) {
+  static constexpr std::array<uint8_t, 10> kKeypadDigitScan = {0x52, 0x4F, 0x50, 0x51, 0x4B,
+                                                               0x4C, 0x4D, 0x47, 0x48, 0x49};
+  if (ch == '\r') return char_word(13, mods);
+  if (mods & (kAlt | kCtrl)) return 0;
+  if (ch >= '0' && ch <= '9') return word(kKeypadDigitScan[ch - '0'], ch);
+  switch (ch) {
+    case '*': return 0x372A;
+    case '+': return 0x4E2B;
+    case '-': return 0x4A2D;
+    case '.': return 0x532E;
+    case '/': return 0x352F;
+    default: return char_word(ch, 0);  // '=' and ',': the PC keypad has none
+  }
+}
+
+// kitty's private code points for the keys it reports apart (its keyboard
+// protocol): the keypad, then the keypad's cursor keys with NumLock off.
+constexpr uint32_t kKittyPrivateFirst = 57399;
+constexpr uint32_t kKittyPrivateLast = 57427;
+
+uint16_t kitty_private_word(uint32_t code, unsigned mods) {
+  static constexpr char kKeypadChars[] = "0123456789./*-+\r=,";  // 57399-57416
+  static constexpr std::array<NamedKey, 10> kKeypadCursor = {kLeft, kRight, kUp,  kDown, kPgUp,
+                                                             kPgDn, kHome,  kEnd, kIns,  kDel};
+  const uint32_t index = code - kKittyPrivateFirst;
+  if (index < sizeof kKeypadChars - 1) return keypad_word(static_cast<uint8_t>(kKeypadChars[index]), mods);
+  if (index - (sizeof kKeypadChars - 1) < kKeypadCursor.size()) {
+    return named_word(kKeypadCursor[index - (sizeof kKeypadChars - 1)], mods);
+  }
+  return 0;  // keypad 5 with NumLock off: nothing the read-key service reports
+}
+
 // A byte that arrives on its own (not ESC, below 0x80).
-uint16_t single_byte_word(uint8_t byte) {
+uint16_t single_byte_word(uint8_t byte, const KeyDecoderConfig& config) {
   switch (byte) {
     case 0x00: return 0x0300;  // Ctrl-@, Ctrl-Space
     case 0x08: return 0x0E08;  // Backspace (Ctrl-H)
     case 0x09: return 0x0F09;
-    case 0x0A: return 0x1C0A;  // Ctrl-J, as Ctrl-Enter arrives
+    case 0x0A: return config.linefeed_is_enter ? 0x1C0D : 0x1C0A;  // Ctrl-J, as Ctrl-Enter arrives
     case 0x0D: return 0x1C0D;
     case 0x1C: return 0x2B1C;
     case 0x1D: return 0x1B1D;
@@ -233,9 +271,33 @@ bool rxvt_arrow(uint8_t final_byte, NamedKey* key) {
   return cursor_key(static_cast<uint8_t>(final_byte - 'a' + 'A'), key);
 }
 
-// The number of a CSI n ~ key. Numbers 23 to 34 are the shifted F-keys of
-// rxvt and the Linux console; 23 and 24 are F11 and F12 in the xterm family.
-bool tilde_key(uint32_t number, bool shift_f1_f2, NamedKey* key, unsigned* extra) {
+// CSI n ~ from 23 to 34: F11, F12 and the shifted F-keys. rxvt and the
+// kernel's console map count Shift-F1 from 23; the distributions' console
+// maps count it from 25 and keep 23 and 24 for F11 and F12; the xterm
+// family has F11 and F12 there and sends 25 and up (VT220's F13 ...) for
+// what it knows as Shift-F3 and up.
+bool high_tilde_key(uint32_t number, const KeyDecoderConfig& config, NamedKey* key, unsigned* extra) {
+  // 23 24 25 26 (27) 28 29 (30) 31 32 33 34: the places of ten keys.
+  static constexpr std::array<int8_t, 12> kPlace = {0, 1, 2, 3, -1, 4, 5, -1, 6, 7, 8, 9};
+  if (number < 23 || number > 34 || kPlace[number - 23] < 0) return false;
+  const int place = kPlace[number - 23];
+  const bool from_23 = config.family == KeyFamily::Rxvt ||
+                       (config.family == KeyFamily::Linux && config.keymap == LinuxKeymap::Kernel);
+  if (from_23) {
+    *key = static_cast<NamedKey>(kF1 + place);
+    *extra = kShift;
+  } else if (place < 2) {
+    *key = static_cast<NamedKey>(kF11 + place);
+  } else {
+    const int first = config.family == KeyFamily::Linux ? 2 : 0;
+    *key = static_cast<NamedKey>(kF1 + place - first);
+    *extra = kShift;
+  }
+  return true;
+}
+
+// The number of a CSI n ~ key.
+bool tilde_key(uint32_t number, const KeyDecoderConfig& config, NamedKey* key, unsigned* extra) {
   *extra = 0;
   switch (number) {
     case 1: case 7: *key = kHome; return true;
@@ -250,28 +312,8 @@ bool tilde_key(uint32_t number, bool shift_f1_f2, NamedKey* key, unsigned* extra
     case 17: case 18: case 19: case 20: case 21:
       *key = static_cast<NamedKey>(kF6 + number - 17);
       return true;
-    case 23: case 24:
-      if (shift_f1_f2) {
-        *key = static_cast<NamedKey>(kF1 + number - 23);
-        *extra = kShift;
-      } else {
-        *key = static_cast<NamedKey>(kF11 + number - 23);
-      }
-      return true;
-    case 25: case 26:
-      *key = static_cast<NamedKey>(kF3 + number - 25);
-      *extra = kShift;
-      return true;
-    case 28: case 29:
-      *key = static_cast<NamedKey>(kF5 + number - 28);
-      *extra = kShift;
-      return true;
-    case 31: case 32: case 33: case 34:
-      *key = static_cast<NamedKey>(kF7 + number - 31);
-      *extra = kShift;
-      return true;
     default:
-      return false;
+      return high_tilde_key(number, config, key, extra);
   }
 }
 
@@ -288,8 +330,11 @@ uint16_t csi_word(const Params& params, uint8_t final_byte, unsigned prefix_mods
       return named_word(static_cast<NamedKey>(kF1 + final_byte - 'P'), mods);
     case 'Z':
       return (mods & (kAlt | kCtrl)) ? 0 : 0x0F00;
-    case 'u':
-      return char_word(param(params, 0), mods);
+    case 'u': {
+      const uint32_t code = param(params, 0);
+      if (code >= kKittyPrivateFirst && code <= kKittyPrivateLast) return kitty_private_word(code, mods);
+      return char_word(code, mods);
+    }
     case '~': case '^': case '@': case '$': {
       const uint32_t number = param(params, 0);
       if (final_byte == '~' && number == 27) {  // modifyOtherKeys: 27 ; mods ; code
@@ -297,7 +342,7 @@ uint16_t csi_word(const Params& params, uint8_t final_byte, unsigned prefix_mods
         return char_word(param(params, 2), mods);
       }
       unsigned extra = 0;
-      if (!tilde_key(number, decoder.csi_23_24_are_shift_f1_f2, &key, &extra)) return 0;
+      if (!tilde_key(number, decoder.config, &key, &extra)) return 0;
       if (final_byte == '^') extra |= kCtrl;
       if (final_byte == '@') extra |= kCtrl | kShift;
       if (final_byte == '$') extra |= kShift;
@@ -319,26 +364,121 @@ uint16_t ss3_word(const Params& params, uint8_t final_byte, unsigned prefix_mods
   if (final_byte >= 'P' && final_byte <= 'S') {
     return named_word(static_cast<NamedKey>(kF1 + final_byte - 'P'), mods);
   }
-  // The keypad in application mode, as its keys give them with NumLock on.
-  if (mods & kAlt) return 0;
-  static constexpr std::array<uint8_t, 10> kKeypadDigitScan = {0x52, 0x4F, 0x50, 0x51, 0x4B,
-                                                               0x4C, 0x4D, 0x47, 0x48, 0x49};
-  if (final_byte >= 'p' && final_byte <= 'y') {
-    const uint8_t digit = static_cast<uint8_t>(final_byte - 'p');
-    return word(kKeypadDigitScan[digit], static_cast<uint8_t>('0' + digit));
+  // The keypad in application mode stays numeric: ESC O p ... y are the
+  // digits, j ... o and X the signs, M is Enter.
+  static constexpr char kKeypadFinals[] = "pqrstuvwxyjklmnoXM";
+  static constexpr char kKeypadChars[] = "0123456789*+,-./=\r";
+  for (std::size_t i = 0; i + 1 < sizeof kKeypadFinals; ++i) {
+    if (kKeypadFinals[i] == final_byte) return keypad_word(static_cast<uint8_t>(kKeypadChars[i]), mods);
   }
-  switch (final_byte) {
-    case 'M': return char_word(13, mods);
-    case 'j': return 0x372A;
-    case 'k': return 0x4E2B;
-    case 'm': return 0x4A2D;
-    case 'n': return 0x532E;
-    case 'o': return 0x352F;
-    default: return 0;
-  }
+  return 0;
 }
 
-enum class Status { Incomplete, Done, Broken, EscThenRest };
+// The word of a terminfo key capability (0 for a key the read-key service
+// does not report, so that its string is dropped whole); false for names
+// that are no key of a PC keyboard.
+bool key_of_capability(const char* name, const KeyDecoderConfig& config, uint16_t* result) {
+  const std::string_view cap(name);
+  struct Plain {
+    const char* name;
+    NamedKey key;
+    unsigned mods;
+  };
+  static constexpr Plain kPlain[] = {
+      {"kcuu1", kUp, 0},   {"kcud1", kDown, 0}, {"kcuf1", kRight, 0}, {"kcub1", kLeft, 0},
+      {"khome", kHome, 0}, {"kend", kEnd, 0},   {"kich1", kIns, 0},   {"kdch1", kDel, 0},
+      {"kpp", kPgUp, 0},   {"knp", kPgDn, 0},   {"kri", kUp, kShift}, {"kind", kDown, kShift},
+  };
+  for (const Plain& p : kPlain) {
+    if (cap == p.name) {
+      *result = named_word(p.key, p.mods);
+      return true;
+    }
+  }
+  if (cap == "kcbt") {
+    *result = 0x0F00;
+    return true;
+  }
+  if (cap == "kent") {
+    *result = 0x1C0D;
+    return true;
+  }
+  // Shifted and modified keys: kLFT kRIT kHOM kEND kIC kDC kPRV kNXT (Shift),
+  // and xterm's extended ones with the modifier value after them (kUP5).
+  struct Modified {
+    const char* base;
+    NamedKey key;
+  };
+  static constexpr Modified kModified[] = {
+      {"kUP", kUp},   {"kDN", kDown}, {"kRIT", kRight}, {"kLFT", kLeft}, {"kHOM", kHome},
+      {"kEND", kEnd}, {"kIC", kIns},  {"kDC", kDel},    {"kPRV", kPgUp}, {"kNXT", kPgDn},
+  };
+  for (const Modified& m : kModified) {
+    const std::string_view base(m.base);
+    if (cap.substr(0, base.size()) != base) continue;
+    const std::string_view rest = cap.substr(base.size());
+    unsigned mods = kShift;
+    if (rest.size() == 1 && rest[0] >= '2' && rest[0] <= '8') {
+      mods = modifier_bits(static_cast<uint32_t>(rest[0] - '0'));
+    } else if (!rest.empty()) {
+      continue;
+    }
+    *result = named_word(m.key, mods);
+    return true;
+  }
+  // kf1 ... kf63.
+  if (cap.size() < 3 || cap.size() > 4 || cap.substr(0, 2) != "kf") return false;
+  int n = 0;
+  for (const char c : cap.substr(2)) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > 63) return false;
+  int f = 0;  // which of F1 ... F12
+  unsigned mods = 0;
+  const bool from_23 = config.family == KeyFamily::Rxvt ||
+                       (config.family == KeyFamily::Linux && config.keymap == LinuxKeymap::Kernel);
+  if (config.family == KeyFamily::Xterm) {
+    static constexpr unsigned kGroupMods[] = {0, kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
+    f = (n - 1) % 12 + 1;
+    mods = kGroupMods[(n - 1) / 12];
+  } else if (n <= 10) {
+    f = n;
+  } else if (from_23 && n <= 20) {
+    f = n - 10;
+    mods = kShift;
+  } else if (!from_23 && n >= 13 && n <= 20) {
+    f = n - 12;
+    mods = kShift;
+  } else {
+    return false;
+  }
+  *result = named_word(static_cast<NamedKey>(kF1 + f - 1), mods);
+  return true;
+}
+
+// The terminal's own key strings: a held sequence that is one is that key,
+// one that is the start of one waits for more. False: neither.
+bool match_string(const KeyDecoder& decoder, std::size_t length, uint16_t* word, bool* complete) {
+  const KeyDecoderConfig& config = decoder.config;
+  bool prefix = false;
+  for (std::size_t i = 0; i < config.string_count; ++i) {
+    const KeyString& s = config.strings[i];
+    if (s.length < length) continue;
+    if (std::memcmp(s.bytes.data(), decoder.bytes.data(), length) != 0) continue;
+    if (s.length == length) {
+      *word = s.word;
+      *complete = true;
+      return true;
+    }
+    prefix = true;
+  }
+  *complete = false;
+  return prefix;
+}
+
+// DoneThenRest: the held bytes but the last are a key, the last starts afresh.
+enum class Status { Incomplete, Done, Broken, EscThenRest, DoneThenRest };
 
 struct Outcome {
   Status status;
@@ -355,7 +495,8 @@ bool is_intermediate(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 
 // UTF-8 starting at bytes[start]; after an Alt prefix the character is
 // swallowed whole (the BIOS has no Alt with such a character).
-Outcome classify_utf8(const uint8_t* bytes, std::size_t length, std::size_t start, bool alt) {
+Outcome classify_utf8(const uint8_t* bytes, std::size_t length, std::size_t start, bool alt,
+                      const KeyDecoderConfig& config) {
   const uint8_t lead = bytes[start];
   std::size_t need = 0;
   uint32_t code = 0;
@@ -384,7 +525,12 @@ Outcome classify_utf8(const uint8_t* bytes, std::size_t length, std::size_t star
     if (b < lo || b > hi) return broken();
     code = code << 6 | (b & 0x3F);
   }
-  return done(alt ? 0 : char_word(code, 0));
+  if (alt) return done(0);
+  // xterm's eight-bit meta: the character with its eighth bit set.
+  if (config.meta_sets_eighth_bit && code >= 0xA0 && code <= 0xFE) {
+    return done(alt_byte_word(static_cast<uint8_t>(code - 0x80)));
+  }
+  return done(char_word(code, 0));
 }
 
 Outcome classify_csi(const uint8_t* bytes, std::size_t length, std::size_t start, unsigned mods,
@@ -420,12 +566,13 @@ Outcome classify_ss3(const uint8_t* bytes, std::size_t length, std::size_t start
   return done(ss3_word(parse_params(bytes + start, k - start), bytes[k], mods));
 }
 
-Outcome classify(const KeyDecoder& decoder) {
+// The built-in forms, on the first `length` held bytes.
+Outcome classify_built_in(const KeyDecoder& decoder, std::size_t length) {
   const uint8_t* bytes = decoder.bytes.data();
-  const std::size_t length = decoder.length;
   if (bytes[0] != kEsc) {
-    if (bytes[0] < 0x80) return done(single_byte_word(bytes[0]));
-    return classify_utf8(bytes, length, 0, false);
+    if (bytes[0] < 0x80) return done(single_byte_word(bytes[0], decoder.config));
+    if (decoder.config.eight_bit_charset) return done(char_word(decoder.config.upper_half[bytes[0] - 0x80], 0));
+    return classify_utf8(bytes, length, 0, false, decoder.config);
   }
   if (length == 1) return incomplete();
   std::size_t intro = 1;
@@ -439,7 +586,27 @@ Outcome classify(const KeyDecoder& decoder) {
   if (bytes[intro] == '[') return classify_csi(bytes, length, intro + 1, mods, decoder);
   if (bytes[intro] == 'O') return classify_ss3(bytes, length, intro + 1, mods);
   if (bytes[1] < 0x80) return done(alt_byte_word(bytes[1]));
-  return classify_utf8(bytes, length, 1, true);
+  if (decoder.config.eight_bit_charset) return done(0);  // Alt with a national letter: nothing
+  return classify_utf8(bytes, length, 1, true, decoder.config);
+}
+
+Outcome classify(const KeyDecoder& decoder) {
+  const std::size_t length = decoder.length;
+  if (decoder.bytes[0] == kEsc) {
+    uint16_t string_word = 0;
+    bool complete = false;
+    if (match_string(decoder, length, &string_word, &complete)) {
+      return complete ? done(string_word) : incomplete();
+    }
+    // The bytes so far were the start of one of the terminal's strings and
+    // this one left it: what they were by the built-in forms decides, so the
+    // byte is not swallowed by a longer built-in sequence.
+    if (length > 1 && match_string(decoder, length - 1, &string_word, &complete)) {
+      const Outcome before = classify_built_in(decoder, length - 1);
+      if (before.status == Status::Done) return {Status::DoneThenRest, before.word};
+    }
+  }
+  return classify_built_in(decoder, length);
 }
 
 void push(KeyWords* out, uint16_t w) {
@@ -492,6 +659,11 @@ void feed_into(KeyDecoder* decoder, uint8_t byte, KeyWords* out) {
       decoder->length = 0;
       feed_into(decoder, byte, out);
       return;
+    case Status::DoneThenRest:
+      decoder->length = 0;
+      push(out, outcome.word);
+      feed_into(decoder, byte, out);
+      return;
     case Status::EscThenRest: {
       const uint8_t second = decoder->bytes[1];
       const uint8_t third = decoder->bytes[2];
@@ -525,4 +697,17 @@ KeyWords key_decoder_expire(KeyDecoder* decoder) {
   KeyWords out;
   expire_into(decoder, &out);
   return out;
+}
+
+bool key_decoder_add_string(KeyDecoderConfig* config, const char* name, const char* bytes) {
+  const std::size_t length = std::strlen(bytes);
+  if (length < 2 || length > KEY_STRING_MAX || static_cast<uint8_t>(bytes[0]) != kEsc) return false;
+  if (config->string_count == config->strings.size()) return false;
+  uint16_t w = 0;
+  if (!key_of_capability(name, *config, &w)) return false;
+  KeyString& s = config->strings[config->string_count++];
+  std::memcpy(s.bytes.data(), bytes, length);
+  s.length = static_cast<uint8_t>(length);
+  s.word = w;
+  return true;
 }

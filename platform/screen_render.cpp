@@ -1,6 +1,7 @@
 // The renderer: only the cells that changed, in as few bytes as is simple.
 #include "platform/screen_render.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -93,6 +94,22 @@ std::string sgr_params(const Style* from, const Style& to, bool monochrome_adapt
     flag(base.blink, to.blink, "5", "25");
     return params;
   }
+  if (colours == RenderColours::Ansi8 || colours == RenderColours::LinuxConsole) {
+    // Brightness as bold, and on the console a bright background as blink;
+    // the colours themselves are the eight.
+    const bool linux = colours == RenderColours::LinuxConsole;
+    flag(base.fg & 8, to.fg & 8, "1", "22");
+    flag(base.blink || (linux && (base.bg & 8)), to.blink || (linux && (to.bg & 8)), "5", "25");
+    if (!from || (base.fg & 7) != (to.fg & 7)) {
+      if (!params.empty()) params.push_back(';');
+      append_number(&params, 30 + ansi_index(to.fg & 7));
+    }
+    if (!from || (base.bg & 7) != (to.bg & 7)) {
+      if (!params.empty()) params.push_back(';');
+      append_number(&params, 40 + ansi_index(to.bg & 7));
+    }
+    return params;
+  }
   flag(base.blink, to.blink, "5", "25");
   if (!from || base.fg != to.fg) {
     if (!params.empty()) params.push_back(';');
@@ -147,10 +164,14 @@ void set_style(ScreenRender* r, uint8_t attr, const RenderFrame& frame, std::str
   r->style_attr = attr;
 }
 
-void put_glyph(uint8_t ch, uint8_t attr, const RenderFrame& frame, std::string* out) {
+void put_glyph(const ScreenRender& r, uint8_t ch, uint8_t attr, const RenderFrame& frame, std::string* out) {
   if (frame.monochrome_adapter && style_of(attr, true, frame.blink).invisible) ch = ' ';
+  if (r.glyph_text) {
+    out->append((*r.glyph_text)[ch]);
+    return;
+  }
   char utf8[4];
-  const std::size_t n = utf8_encode(cp437_glyph(ch), utf8);
+  const std::size_t n = utf8_encode(r.console_font ? cp437_console_glyph(ch) : cp437_glyph(ch), utf8);
   out->append(utf8, n);
 }
 
@@ -172,7 +193,8 @@ void screen_render_frame(ScreenRender* render, const RenderFrame& frame, std::st
     render->at_row = 0;
     render->at_col = 0;
   }
-  for (int row = 0; row < RENDER_ROWS; ++row) {
+  const int rows = std::clamp(render->rows, 1, RENDER_ROWS);
+  for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < RENDER_COLS; ++col) {
       const std::size_t at = static_cast<std::size_t>(row * RENDER_COLS + col) * 2;
       const uint8_t ch = frame.cells[at];
@@ -180,7 +202,7 @@ void screen_render_frame(ScreenRender* render, const RenderFrame& frame, std::st
       if (!full && render->sent[at] == ch && render->sent[at + 1] == attr) continue;
       move_to(render, row, col, out);
       set_style(render, attr, frame, out);
-      put_glyph(ch, attr, frame, out);
+      put_glyph(*render, ch, attr, frame, out);
       render->sent[at] = ch;
       render->sent[at + 1] = attr;
       // With auto-wrap off the cursor stays on the last column (or goes one
@@ -193,7 +215,7 @@ void screen_render_frame(ScreenRender* render, const RenderFrame& frame, std::st
   render->sent_blink = frame.blink;
 
   const bool visible = frame.cursor_visible && frame.cursor_col >= 0 && frame.cursor_col < RENDER_COLS &&
-                       frame.cursor_row >= 0 && frame.cursor_row < RENDER_ROWS;
+                       frame.cursor_row >= 0 && frame.cursor_row < rows;
   if (visible) {
     move_to(render, frame.cursor_row, frame.cursor_col, out);
     if (render->cursor_state != 1) out->append("\x1b[?25h");

@@ -20,6 +20,13 @@ constexpr std::size_t RENDER_CELL_BYTES = RENDER_COLS * RENDER_ROWS * 2;
 enum class RenderColours : uint8_t {
   Ansi16,      // the 16 ANSI colours (SGR 30-37, 90-97, 40-47, 100-107)
   TrueColour,  // the CGA palette exactly, as 24-bit colour
+  // Eight colours (terminfo says 8): bright foregrounds as bold (SGR 1, 22)
+  // with the eight; bright backgrounds shown as their dark colour.
+  Ansi8,
+  // The Linux console: eight colours, bright foregrounds as bold, bright
+  // backgrounds as blink (SGR 5), which the console shows as a bright
+  // background. (SGR 90-97 would turn bold on for good there.)
+  LinuxConsole,
 };
 
 // One frame to show.
@@ -34,6 +41,15 @@ struct RenderFrame {
 
 struct ScreenRender {
   RenderColours colours = RenderColours::Ansi16;
+  // The rows drawn (from the top): 24 for a program that leaves row 25
+  // empty, so that it runs on a 24-row terminal.
+  int rows = RENDER_ROWS;
+  // The Linux console's fonts: the symbols they lack drawn as close
+  // substitutes (cp437_console_glyph).
+  bool console_font = false;
+  // Where the terminal's character set is not UTF-8: the bytes that show
+  // each code page 437 byte there (the face builds them). Null: UTF-8.
+  const std::array<std::string, 256>* glyph_text = nullptr;
   // The frame on the terminal, and the rules it was drawn by.
   std::array<uint8_t, RENDER_CELL_BYTES> sent{};
   bool sent_valid = false;  // false: the next frame redraws the whole screen

@@ -33,6 +33,9 @@ const std::vector<HeadlessTone>& headless_tones() { return headless_machine.tone
 // Nothing to send: tests read video memory directly.
 void host_flush() {}
 
+// Video memory keeps its 25 rows whatever the program draws.
+void host_set_rows_drawn(int) {}
+
 const char* host_getenv(const char* name) {
   const auto found = headless_machine.environment.find(name);
   if (found == headless_machine.environment.end()) return std::getenv(name);

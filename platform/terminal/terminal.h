@@ -2,8 +2,10 @@
 // includes it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // ---- The controlling terminal (terminal_tty.cpp) ---------------------------
 // Opens /dev/tty on first use and sets it up: raw mode, the alternate screen,
@@ -22,11 +24,17 @@ void terminal_drain_wake();
 void terminal_write(const char* data, std::size_t length);
 // Puts the terminal back as it was found; safe to call more than once.
 void terminal_restore();
+// Takes up to `max` bytes typed before the terminal was set up (with the
+// replies to the face's questions taken out); returns how many.
+std::size_t terminal_take_typeahead(uint8_t* bytes, std::size_t max);
 // What the signal handlers noted, each taken once.
 bool terminal_take_resize();
 bool terminal_take_continue();
 // A stop request (SIGHUP, SIGTERM, end of input) has been noted.
 bool terminal_stop_noted();
+// Ctrl-C where the program cannot take keys (the request to enlarge the
+// terminal): noted as a stop request.
+void terminal_note_interrupt();
 // The terminal has gone away (end of input or a read error): no more reads.
 void terminal_note_gone();
 bool terminal_gone();
@@ -45,9 +53,43 @@ void terminal_display_invalidate();
 // Handles a resize or a return from being stopped, if one was noted.
 void terminal_display_service();
 
+// ---- terminfo (terminal_terminfo.cpp) -------------------------------------
+// Loads the description of `term` (replacing the one loaded); false, and
+// nothing loaded, when the name is empty, unsafe or not in the database.
+bool terminfo_load(const char* term);
+bool terminfo_loaded();
+// A string capability of the loaded entry, without padding; null when absent
+// or empty. Valid until the next terminfo_load.
+const char* terminfo_string(const char* name);
+// A number capability; -1 when absent or cancelled.
+int terminfo_number(const char* name);
+bool terminfo_flag(const char* name);
+// TERM's description, loaded on the first call; false when it has none.
+bool terminfo_for_term();
+// Whether `text` (a TERM value, say; null counts as empty) begins with `prefix`.
+bool text_starts_with(const char* text, const char* prefix);
+
+// ---- The locale's character set (terminal_charset.cpp) --------------------
+struct TerminalCharset {
+  // The characters of bytes 0x80-0xFF as typed (0: none).
+  std::array<uint32_t, 128> upper_half{};
+  // The bytes that show each code page 437 byte: the glyph in the set, else
+  // the closest line-drawing character, else ASCII.
+  std::array<std::string, 256> glyph_text{};
+};
+// Builds the tables for `codeset` (a name iconv knows); false for UTF-8 or
+// a set iconv does not know. `console_font`: the Linux console's
+// substitutes first. acsc, smacs, rmacs: terminfo's line-drawing set (null:
+// none).
+bool terminal_charset_build(const char* codeset, bool console_font, const char* acsc, const char* smacs,
+                            const char* rmacs, TerminalCharset* out);
+// The tables for the locale's character set; null where it is UTF-8 (or
+// unknown to iconv), so that bytes are UTF-8 both ways.
+const TerminalCharset* terminal_charset();
+
 // ---- What the terminal can show (terminal_colours.cpp) ---------------------
-// The "colors" number of TERM's compiled terminfo entry, -1 when there is no
-// entry or it has no such number. Looks where ncurses looks.
+// The "colors" number of the terminfo entry of `term`, -1 when there is no
+// entry or it has no such number. Loads that entry.
 int terminfo_colours(const char* term);
 // Whether the terminal is to be treated as a monochrome display: TERM unset,
 // empty or dumb, fewer than 8 colours, or NO_COLOR set and not empty.

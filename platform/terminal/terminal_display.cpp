@@ -26,12 +26,30 @@ bool size_known = false;
 int terminal_cols = 0;
 int terminal_rows = 0;
 
+int rows_drawn = RENDER_ROWS;
+
+// How colours reach this terminal: 24-bit where COLORTERM says so; the
+// Linux console's way; eight colours where terminfo says fewer than 16;
+// otherwise (and without an entry) the sixteen ANSI colours.
+RenderColours colours_of_terminal() {
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+    return RenderColours::TrueColour;
+  }
+  const char* term = std::getenv("TERM");
+  if (text_starts_with(term, "linux")) return RenderColours::LinuxConsole;
+  const int colours = terminfo_for_term() ? terminfo_number("colors") : -1;
+  return colours >= 0 && colours < 16 ? RenderColours::Ansi8 : RenderColours::Ansi16;
+}
+
 void set_up_render() {
   if (render_set_up) return;
   render_set_up = true;
-  const char* colorterm = std::getenv("COLORTERM");
-  const bool true_colour = colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
-  render.colours = true_colour ? RenderColours::TrueColour : RenderColours::Ansi16;
+  render.colours = colours_of_terminal();
+  render.rows = rows_drawn;
+  const char* term = std::getenv("TERM");
+  render.console_font = text_starts_with(term, "linux");
+  if (const TerminalCharset* charset = terminal_charset()) render.glyph_text = &charset->glyph_text;
   output.reserve(16384);
 }
 
@@ -43,13 +61,13 @@ void update_size() {
 // A terminal that does not tell its size is taken to be large enough.
 bool large_enough() {
   return (terminal_cols == 0 && terminal_rows == 0) ||
-         (terminal_cols >= RENDER_COLS && terminal_rows >= RENDER_ROWS);
+         (terminal_cols >= RENDER_COLS && terminal_rows >= rows_drawn);
 }
 
 void show_request() {
   char line[128];
-  std::snprintf(line, sizeof line, "Please enlarge the terminal to %d x %d (now %d x %d).", RENDER_COLS,
-                RENDER_ROWS, terminal_cols, terminal_rows);
+  std::snprintf(line, sizeof line, "Please enlarge the terminal to %d x %d (now %d x %d). Ctrl-C ends.",
+                RENDER_COLS, rows_drawn, terminal_cols, terminal_rows);
   std::string text = "\x1b[0m\x1b[H\x1b[2J";
   // Auto-wrap is off, but a line cut to the width stays readable.
   const std::size_t fits = terminal_cols > 1 ? static_cast<std::size_t>(terminal_cols - 1) : 0;
@@ -60,7 +78,8 @@ void show_request() {
 
 // Waits, showing the request, until the terminal is large enough or the
 // program has been asked to stop. Keys typed meanwhile were typed at a
-// screen nobody could see: they are dropped.
+// screen nobody could see: they are dropped, but Ctrl-C ends the program as
+// a stop request does (a program with work to save saves it first).
 void wait_until_large_enough() {
   while (!large_enough() && !terminal_stop_noted()) {
     show_request();
@@ -71,6 +90,7 @@ void wait_until_large_enough() {
       char scratch[256];
       const ssize_t n = read(terminal_fd(), scratch, sizeof scratch);
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_note_gone();
+      if (n > 0 && std::memchr(scratch, 0x03, static_cast<std::size_t>(n))) terminal_note_interrupt();
     }
     terminal_take_continue();
     if (terminal_take_resize()) update_size();
@@ -80,6 +100,8 @@ void wait_until_large_enough() {
 }  // namespace
 
 void terminal_display_invalidate() { screen_render_invalidate(&render); }
+
+void host_set_rows_drawn(int rows) { rows_drawn = std::clamp(rows, 1, RENDER_ROWS); }
 
 void terminal_display_service() {
   if (terminal_take_continue()) screen_render_invalidate(&render);

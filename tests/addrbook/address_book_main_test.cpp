@@ -56,6 +56,26 @@ TEST_F(Start, OpensTheBookGivenAndIgnoresFurtherArguments) {
   EXPECT_NE(marks()[0].rows[LIST_TOP_ROW + 1].find("ONE"), std::string::npos);
 }
 
+// The command line gives the host's spelling (UTF-8): the book is found by
+// it, not read as code page 437 bytes and missed.
+TEST_F(Start, ABookNamedInUtf8IsFoundAndNamedAsTheHostSpellsIt) {
+  // A message names it as the host does.
+  const std::string folder = dir.at("B\xC3\xBC\x63her.QAD");
+  std::filesystem::create_directory(folder);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"sysbook", folder}), SYSBOOK_UNREADABLE);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(folder), std::string::npos) << err;
+
+  std::filesystem::create_directory(dir.path() / "B\xC3\xBC\x63her");  // Bücher, with a book
+  const std::string path = dir.at("B\xC3\xBC\x63her/b\xC3\xBC\x63k.qad");  // bück.qad
+  write_bytes(path, book_bytes(header_bytes("B"), {{0, "ONE", "One", ""}}));
+  headless_push_keys({F10, ESC});
+  EXPECT_EQ(run({"sysbook", path}), SYSBOOK_OK);
+  ASSERT_EQ(marks().size(), 1u);
+  EXPECT_NE(marks()[0].rows[LIST_TOP_ROW + 1].find("ONE"), std::string::npos);
+}
+
 struct ColourCase {
   uint16_t monochrome;
   WindowTemplate book_list, entry_form, search, long_name;

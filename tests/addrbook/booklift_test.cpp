@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/planted_names.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -266,6 +267,42 @@ TEST(BookliftWriteFailures, UncreatableNewFile) {
     EXPECT_EQ(run_booklift(work, {"old.adr", target}, "unset NETWARE_VOLUME_Q;").status, 2);
     EXPECT_EQ(directory_names(work.path()), Names{"old.adr"});
   }
+}
+
+// A name planted in another case beside the target (a link to someone's
+// file, an empty file open to all) is refused by name: the link's target and
+// the planted file keep what they hold, and no new book appears beside them.
+TEST(BookliftWriteFailures, PlantedCaseVariantIsRefused) {
+  TempDir work;
+  write_bytes(work.at("old.adr"), legacy_book(3));
+  write_text(work.at("victim.qad"), "the victim's book");
+  for (const std::string& target : plant_case_variants(work, work.at("victim.qad"))) {
+    SCOPED_TRACE(target);
+    const Outcome outcome = run_booklift(work, {"old.adr", target});
+    EXPECT_EQ(outcome.status, 2);
+    const std::string planted = "shared/" + std::string(target == "shared/book.qad" ? "BOOK.QAD" : "OPEN.QAD");
+    EXPECT_NE(outcome.err.find(planted), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("refused"), std::string::npos) << outcome.err;
+  }
+  EXPECT_EQ(read_text(work.at("victim.qad")), "the victim's book");
+  const Names left = directory_names(work.path() / "shared");
+  EXPECT_EQ(left.size(), geteuid() == 0 ? 2u : 1u);
+  if (geteuid() == 0) {
+    EXPECT_EQ(read_text(work.at("shared/OPEN.QAD")), "");
+  }
+  // A name that exists nowhere is created exactly as spelled.
+  EXPECT_EQ(run_booklift(work, {"old.adr", "shared/new.qad"}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(work.path() / "shared" / "new.qad"));
+}
+
+// Names on the command line are the host's (UTF-8): the old book is found by
+// its name and the new one is created under the name as typed.
+TEST(BookliftConversion, NamesInUtf8) {
+  TempDir work;
+  write_bytes(work.at("\xC3\xA4lt.adr"), legacy_book(3));  // ält.adr
+  EXPECT_EQ(run_booklift(work, {"\xC3\xA4lt.adr", "n\xC3\xA4me.qad"}).status, 0);
+  EXPECT_EQ(directory_names(work.path()), (Names{"n\xC3\xA4me.qad", "\xC3\xA4lt.adr"}));
+  EXPECT_EQ(read_bytes(work.at("n\xC3\xA4me.qad")), converted_book(3));
 }
 
 // A device is written directly, and its failure still counts.

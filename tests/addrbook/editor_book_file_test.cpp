@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/addrbook/sysbook_fixture.h"
+#include "tests/support/planted_names.h"
 
 namespace {
 
@@ -216,6 +217,22 @@ TEST_F(BookFile, OpenBeforeTheScreen) {
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find(folder), std::string::npos) << message;
   EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+}
+
+// A book planted in another case beside a new book's name is refused before
+// the screen starts, with its name, instead of starting an empty book that
+// would later be written through the link or into the planted file.
+TEST_F(BookFile, ReadabilityCheckRefusesPlantedCaseVariants) {
+  write_text(dir.at("victim.qad"), "the victim's book");
+  for (const std::string& name : plant_case_variants(dir, dir.at("victim.qad"))) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(book_open(dir.at(name).c_str()), SYSBOOK_UNREADABLE);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(dir.at(name)), std::string::npos) << message;
+    EXPECT_NE(message.find("refused"), std::string::npos) << message;
+  }
+  EXPECT_EQ(read_text(dir.at("victim.qad")), "the victim's book");
 }
 
 // A book that exists but does not open (no descriptors left) must not start

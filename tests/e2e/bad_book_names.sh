@@ -163,10 +163,11 @@ for r in range(25):
 if shown_cursor != plain_cursor:
     fail(f"cursor {shown_cursor} in the dialog instead of {plain_cursor}")
 
-# Everything sent: text and CSI sequences only. No other escape, no C0
-# control but CR and LF, no C1 control, valid UTF-8.
+# Everything sent: text and CSI sequences only (and the application keypad's
+# ESC = and ESC >). No other escape, no C0 control but CR and LF, no C1
+# control, valid UTF-8.
 data = open(d + "/bytes.output", "rb").read()
-rest = re.sub(rb"\x1b\[[\x30-\x3f]*[\x20-\x2f]*[\x40-\x7e]", b"", data)
+rest = re.sub(rb"\x1b\[[\x30-\x3f]*[\x20-\x2f]*[\x40-\x7e]|\x1b[=>]", b"", data)
 for i, b in enumerate(rest):
     if b == 0x1B:
         fail(f"an escape that is no CSI sequence: {rest[i:i + 8]!r}")

@@ -5,12 +5,7 @@
 # and a command word, little-endian.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
-e2e_init "$1"
-
-e2e_programs chordix
-work="$E2E_DIR/work"
-mkdir -p "$work"
-cd "$work" || e2e_fail "cannot enter $work"
+e2e_session "$1" chordix
 
 # key 1, key 2, key 3, command (hexadecimal words)
 default_configuration() {
@@ -142,12 +137,7 @@ done
 e2e_wait_for "Activating keys" 2
 
 # Leaving with bindings in the list asks first.
-e2e_send_key Escape
-e2e_wait_for "Please confirm cancel/quit"
-e2e_send_text Y
-status=$(e2e_wait_exit)
-[ "$status" = 0 ] || e2e_fail "chordix exited with status $status"
-e2e_stty_unchanged
+e2e_chordix_quit
 
 if ! cmp "$expected" "$work/DEFAULT.QLY"; then
   diff <(od -An -tx1 -v -w8 "$expected") <(od -An -tx1 -v -w8 "$work/DEFAULT.QLY") | head -20 >&2

@@ -30,7 +30,7 @@ shrink_and_restore() {
     cols=${size%x*} rows=${size#*x}
     e2e_resize "$cols" "$rows"
     # The request, cut to the width when it does not fit.
-    local request="Please enlarge the terminal to 80 x 25 (now $cols x $rows)."
+    local request="Please enlarge the terminal to 80 x $ROWS_NEEDED (now $cols x $rows)."
     e2e_wait_for "${request:0:$((cols - 1))}" 1
     e2e_send_key IC
   done
@@ -52,17 +52,19 @@ shrink_and_restore() {
 
 # sysbook: in the list, scrolled, then with the long-name dialog open and
 # half typed.
+# sysbook never draws on row 25: 80 x 24 is enough for it.
+ROWS_NEEDED=24
 faults_start "$sysbook" BOOK.QAD
 e2e_wait_for "E10       Entry number 10"
 for _ in $(seq 15); do e2e_send_key Down; done
 e2e_wait_for "E24       Entry number 24"
-shrink_and_restore 79x25 80x24 40x10
+shrink_and_restore 79x25 80x23 40x10
 e2e_send_key F3
 e2e_wait_for " Enter long name for book "
 e2e_send_text "Stretched"
 e2e_wait_for "Stretched"
 shrink_and_restore 20x5
-shrink_and_restore 70x30 100x24
+shrink_and_restore 70x30 100x23
 # The field took the typing before and after; Enter accepts it.
 e2e_send_text " again"
 e2e_wait_for "Stretched again"
@@ -77,6 +79,7 @@ faults_terminal_given_back
 
 # chordix: its main screen with the default bindings listed.
 e2e_tmux kill-server 2>/dev/null || true
+ROWS_NEEDED=25
 faults_start "$chordix"
 e2e_wait_for "End of list" 4
 e2e_send_key F10

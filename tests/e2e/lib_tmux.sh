@@ -3,7 +3,7 @@
 # pane back. Needs no terminal of its own: tmux provides the pane's.
 #
 #   . "$(dirname "$0")/lib_tmux.sh"
-#   e2e_init "$1"                     # the build directory
+#   e2e_init "$1"                     # the build directory (or e2e_session "$1" prog)
 #   e2e_programs prog                 # $prog: the built program's path
 #   e2e_start "$prog" args...
 #   e2e_wait_for "some text"         # polls the pane, fails after a timeout
@@ -150,4 +150,28 @@ e2e_wait_exit() {
 e2e_stty_unchanged() {
   diff "$E2E_DIR/stty-g.before" "$E2E_DIR/stty-g.after" >&2 || e2e_fail "stty -g differs after exit"
   diff "$E2E_DIR/stty-a.before" "$E2E_DIR/stty-a.after" >&2 || e2e_fail "stty -a differs after exit"
+}
+
+# The start of a test run with the build directory BUILD: each PROGRAM named
+# by its variable (as e2e_programs sets it), and the fresh directory $work
+# the current one.
+e2e_session() {
+  e2e_init "$1"
+  shift
+  e2e_programs "$@"
+  work="$E2E_DIR/work"
+  mkdir -p "$work"
+  cd "$work" || e2e_fail "cannot enter $work"
+}
+
+# Leaves chordix with bindings in its list (Esc, then Y to the question) and
+# checks that it ended with status 0 and gave the terminal back as it was.
+e2e_chordix_quit() {
+  local status
+  e2e_send_key Escape
+  e2e_wait_for "Please confirm cancel/quit"
+  e2e_send_text Y
+  status=$(e2e_wait_exit)
+  [ "$status" = 0 ] || e2e_fail "chordix exited with status $status"
+  e2e_stty_unchanged
 }

@@ -28,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzBytes in{data, size};
   const uint8_t marker = in.byte();
   KeyDecoder decoder;
-  decoder.csi_23_24_are_shift_f1_f2 = (in.byte() & 1) != 0;
+  const uint8_t setup = in.byte();
+  decoder.config.family = static_cast<KeyFamily>(setup % 3);
+  decoder.config.keymap = (setup & 4) ? LinuxKeymap::Kernel : LinuxKeymap::Distribution;
+  decoder.config.linefeed_is_enter = (setup & 8) != 0;
+  decoder.config.meta_sets_eighth_bit = (setup & 16) != 0;
 
   while (in.more()) {
     const uint8_t byte = in.byte();

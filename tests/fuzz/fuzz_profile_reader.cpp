@@ -4,7 +4,9 @@
 //
 // Input: the size of the caller's buffer, then the file.
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <filesystem>
 #include <vector>
 
@@ -48,8 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* text = reinterpret_cast<const char*>(user_profile.bytes + USER_PROFILE_HOME_MAILBOX);
   const std::size_t length = strnlen(text, USER_PROFILE_SIZE - USER_PROFILE_HOME_MAILBOX);
   FUZZ_CHECK(fits == (length < out_size));
-  if (fits) {
+  // A home mailbox that names no volume ("SYS:") gives the standard one.
+  const std::size_t prefix = std::min(std::strcspn(std::string(text, length).c_str(), ":\\/"), length);
+  const bool names_volume = prefix > 0 && prefix < length && text[prefix] == ':';
+  if (fits && names_volume) {
     FUZZ_CHECK(std::memcmp(out.data(), text, length) == 0 && out[length] == 0);
+  } else if (fits) {
+    FUZZ_CHECK(out[0] == 0);
   } else if (out_size > 0) {
     FUZZ_CHECK(out[0] == 0);
   }

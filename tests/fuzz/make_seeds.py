@@ -86,6 +86,14 @@ SEEDS = {
         "malformed_set": b"\x03ABC[A-",
         "question": b"\x03xyz?[x-z]?",
     },
+    # a file name, as the program gives it and as the host holds it
+    "fuzz_host_names": {
+        "ascii": b"BOOK.QAD",
+        "code_page": b"K\x8eSE.QLY \x84\xe1\xb0\xff",
+        "utf8": "käse.qly ő ░ β".encode(),
+        "latin1": b"caf\xe9.txt",
+        "broken_utf8": b"\xc3\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80",
+    },
     # type, type bits, width, flags (word), decimals, column, row, options, handler seed,
     # storage, keys
     "fuzz_field_editor": {

@@ -1,11 +1,14 @@
 // The file chooser over a scratch directory: what is listed and how it is
 // sorted and cased, the single match, no match, directories, type-ahead,
 // long names, and the copy back into the field.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "tests/input/dialog_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "ui/input/field_editor.h"
@@ -65,7 +68,7 @@ TEST_F(FileChooserTest, ListsSortedNamesInTheCaseOfTheText) {
       {"a lower-case path lists lower case, with its own separator", dir() + "/",
        {"../", "./", "a.qly", "b.txt", "c.txt", "old/"}},
       {"backslashes in the path", backslashed(dir()) + "\\", {"..\\", ".\\", "a.qly", "b.txt", "c.txt", "old\\"}},
-      {"a wildcard pattern is used as typed", "*.TXT", {"B.TXT", "c.txt"}},
+      {"a wildcard pattern is used as typed; upper case lists upper case", "*.TXT", {"B.TXT", "C.TXT"}},
       {"a subdirectory", "OLD\\", {"..\\", ".\\", "INNER.TXT"}},
   };
   for (const auto& c : cases) {
@@ -241,6 +244,59 @@ TEST_F(FileChooserTest, TabAsTheFirstKeyKeepsTheFieldWhenNothingIsChosen) {
     push_codes(c.keys);
     EXPECT_EQ(field_edit(&d, storage), KEY_ENTER);
     EXPECT_STREQ(storage, c.expected);
+  }
+}
+
+// A volume's root lists no .\ and ..\ and nothing above it is reachable.
+TEST_F(FileChooserTest, AtAVolumeRoot) {
+  setenv("NETWARE_VOLUME_SYS", dir().c_str(), 1);
+  char text[80] = "SYS:";
+  cursor_set(10, 5);
+  push_codes({KEY_ESC});
+  EXPECT_EQ(file_choose(text, 79), 0);
+  ASSERT_EQ(key_pictures().size(), 1u);
+  EXPECT_EQ(listed(picture(0)), (std::vector<std::string>{"A.QLY", "B.TXT", "C.TXT", "OLD\\"}));
+  // In a subdirectory of the volume .. leads back to its root, and no further.
+  std::snprintf(text, sizeof text, "SYS:OLD\\");
+  push_codes({KEY_ENTER});  // "..\"
+  EXPECT_EQ(file_choose(text, 79), 1);
+  EXPECT_STREQ(text, "SYS:OLD\\..\\");
+  for (const char* t : {"SYS:..\\", "SYS:OLD\\..\\..\\"}) {
+    SCOPED_TRACE(t);
+    const std::size_t before = beeps();
+    std::snprintf(text, sizeof text, "%s", t);
+    EXPECT_EQ(file_choose(text, 79), 0);
+    EXPECT_STREQ(text, t);
+    EXPECT_EQ(beeps(), before + 1);
+  }
+  unsetenv("NETWARE_VOLUME_SYS");
+}
+
+// A UTF-8 host name is listed as its code page 437 text, in the case of the
+// typed text, and the chosen text opens the file.
+TEST_F(FileChooserTest, NationalLettersInHostNames) {
+  write_text(dir_.at("k\xC3\xA4se.qly"), "cheese");  // käse.qly
+  struct Case {
+    const char* text;
+    const char* chosen;
+  } cases[] = {
+      {"k", "k\x84se.qly"},
+      {"K", "K\x8ESE.QLY"},
+      {"K\x8E", "K\x8ESE.QLY"},
+      {"k\x84s", "k\x84se.qly"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    char text[80] = {};
+    std::snprintf(text, sizeof text, "%s", c.text);
+    EXPECT_EQ(file_choose(text, 79), 1);
+    EXPECT_STREQ(text, c.chosen);
+    std::FILE* file = host_fopen(text, "rb");
+    ASSERT_NE(file, nullptr);
+    char got[8] = {};
+    EXPECT_EQ(std::fread(got, 1, sizeof got - 1, file), 6u);
+    std::fclose(file);
+    EXPECT_STREQ(got, "cheese");
   }
 }
 

@@ -151,6 +151,15 @@ TEST_F(EditorMain, DefaultSetTwiceListsEveryBindingTwice) {
   }
 }
 
+// Alt-F opens the file menu as F10 does (terminals that keep F10 for their
+// own menu): the default set loaded through it lists every binding.
+TEST_F(EditorMain, AltFOpensTheFileMenuAsF10Does) {
+  constexpr uint16_t kAltF = 0x2100;
+  keys({kAltF, 'L', ESC, 'Y'});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(bindings().size(), 84u + 1u);
+}
+
 TEST_F(EditorMain, DelRemovesTheCurrentBindingWithoutAQuestion) {
   keys({F10, 'B', DOWN, DEL, PHOTO, ESC, 'Y'});
   EXPECT_EQ(run(), 0);

@@ -190,9 +190,31 @@ TEST_F(NetwareTest, ProfileDirectoryMatchesWhateverItsCase) {
   EXPECT_STREQ(out, "SYS:X");
 }
 
+// The home mailbox is a directory of a volume; a text that names none would
+// lead anywhere on the host, and the standard mailbox is used instead.
+TEST(UserProfileHomeMailbox, OnlyAVolumePathIsTaken) {
+  const struct {
+    const char* text;
+    const char* home;
+  } cases[] = {
+      {"SYS:HOMES/ALICE", "SYS:HOMES/ALICE"}, {"F:\\MAIL\\X", "F:\\MAIL\\X"}, {"/etc", ""},
+      {"..\\..\\x", ""},                    {"HOMES/A:B", ""},                  {":X", ""},
+      {"SYS", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    UserProfile profile{};
+    std::memcpy(profile.bytes + USER_PROFILE_HOME_MAILBOX, c.text, std::strlen(c.text));
+    char out[65] = "x";
+    EXPECT_TRUE(user_profile_home_mailbox(profile, out, sizeof out));
+    EXPECT_STREQ(out, c.home);
+  }
+}
+
 TEST(UserProfileHomeMailbox, BoundedByTheBlockAndTheBuffer) {
   UserProfile profile;
   std::memset(profile.bytes, 'A', sizeof profile.bytes);  // no terminator at all
+  std::memcpy(profile.bytes + USER_PROFILE_HOME_MAILBOX, "SYS:", 4);
   char big[400];
   ASSERT_TRUE(user_profile_home_mailbox(profile, big, sizeof big));
   EXPECT_EQ(std::strlen(big), USER_PROFILE_SIZE - USER_PROFILE_HOME_MAILBOX);

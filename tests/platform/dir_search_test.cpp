@@ -2,12 +2,16 @@
 // directories, order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -67,6 +71,8 @@ TEST(DosWildcards, NameAndExtensionMatchedApart) {
       {"*.TAR", "archive.tar.gz", false},
       {"?", ".", true},
       {"*.QAD", ".", false},
+      {"K\x8E*.*", "k\x84se.qly", true},  // national letters have cases too (Ä, ä)
+      {"*.\x9A*", "x.\x81" "b", true},        // Ü, ü
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(host_dos_name_matches(c.pattern, c.name), c.matches) << c.pattern << " against " << c.name;
@@ -147,6 +153,78 @@ TEST_F(DirSearch, ThroughAVolumePrefixAndTheCurrentDirectory) {
   std::filesystem::current_path(before);
   EXPECT_EQ(here, (Names{".\\", "..\\", "KEEP.QAD"}));
   EXPECT_EQ(up, Names{"B.TXT"});
+}
+
+// A volume's root lists no "." and "..": nothing above it can be named.
+TEST_F(DirSearch, AVolumeRootHasNoDotEntries) {
+  setenv("NETWARE_VOLUME_SYS", root.c_str(), 1);
+  for (const char* pattern : {"SYS:*.*", "SYS:\\*.*", "SYS:OLD\\..\\*.*"}) {
+    const Names found = find_all(pattern);
+    EXPECT_EQ(found.size(), 6u) << pattern;
+    for (const std::string& name : found) EXPECT_NE(name[0], '.') << pattern << ": " << name;
+  }
+  EXPECT_EQ(find_all("SYS:..\\*.*"), Names{});
+  unsetenv("NETWARE_VOLUME_SYS");
+}
+
+namespace {
+
+// A host name and the name a listing shows for it.
+struct Listed {
+  const char* host;
+  const char* shown;
+};
+
+// Writes each host name holding itself, checks that the directory lists the
+// shown names (in code page 437 order), and that each shown name, and its
+// upper case, opens its own file.
+void expect_listed_and_opened(const std::vector<Listed>& names) {
+  TempDir dir;
+  Names shown;
+  for (const Listed& n : names) {
+    write_text(dir.at(n.host), n.host);
+    shown.push_back(n.shown);
+  }
+  std::sort(shown.begin(), shown.end(), host_name_before);
+  EXPECT_EQ(find_all(dir.path().string() + "/*.*", 0), shown);
+  for (const Listed& n : names) {
+    for (bool upper : {false, true}) {
+      std::string text = n.shown;
+      if (upper) text = host_name_folded(text);
+      SCOPED_TRACE(text);
+      std::FILE* file = host_fopen((dir.path().string() + "\\" + text).c_str(), "rb");
+      ASSERT_NE(file, nullptr);
+      char got[32] = {};
+      EXPECT_EQ(std::fread(got, 1, sizeof got - 1, file), std::strlen(n.host));
+      std::fclose(file);
+      EXPECT_STREQ(got, n.host);
+    }
+  }
+}
+
+}  // namespace
+
+// Names reach the program as code page 437 and open again by that text: a
+// UTF-8 name as its characters, a name that is not UTF-8 byte for byte, one
+// with characters the code page lacks with substitutes.
+TEST(DirSearchNames, HostNamesAsCodePage437) {
+  expect_listed_and_opened({
+      {"k\xC3\xA4se.qly", "k\x84se.qly"},  // käse.qly
+      {"caf\xE9.txt", "caf\xE9.txt"},       // Latin-1: not UTF-8
+      {"\xC5\x91.qly", "_.qly"},            // ő has no glyph
+      {"\xE2\x96\x91x.txt", "\xB0x.txt"},   // ░, the shade glyph
+  });
+}
+
+// Names that read alike once their lacking characters are substituted, or
+// like a real name, are listed apart, and each opens its own file.
+TEST(DirSearchNames, SubstitutedNamesAreListedApart) {
+  expect_listed_and_opened({
+      {"\xC5\x91", "_"},            // no extension, and no other name like it
+      {"_.qly", "_.qly"},
+      {"\xC5\x8F.qly", "_~2.qly"},  // ŏ
+      {"\xC5\x91.qly", "_~3.qly"},  // ő
+  });
 }
 
 // The root of the file system has no "." or "..".

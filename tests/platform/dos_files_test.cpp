@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "tests/support/planted_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -180,4 +181,118 @@ TEST_F(DosFiles, ResultMustFitTheBuffer) {
   EXPECT_TRUE(host_resolve_path(name.c_str(), out.data(), out.size()));
   EXPECT_EQ(std::string(out.data()), name);
   EXPECT_FALSE(host_resolve_path(name.c_str(), out.data(), out.size() - 1));
+}
+
+// Names are code page 437 in the program and UTF-8 on the host: a name found
+// in another case folds the national letters too, and where several match,
+// the same text wins, then an ASCII case difference, then code page 437 order.
+TEST_F(DosFiles, NationalLettersAndThePreferenceOrder) {
+  std::filesystem::create_directory(dir.path() / "n");
+  for (const char* name : {"käse.qly", "Äpfel.txt", "äpfel.TXT", "e.qly", "è.qly", "Straße"}) {
+    write_text(dir.at(std::string("n/") + name), name);
+  }
+  const NameCase cases[] = {
+      {"n/k\x84se.qly", "n/käse.qly"},        // typed as the listing shows it
+      {"N\\K\x8ESE.QLY", "n/käse.qly"},       // an upper-case field's text
+      {"n/\x8E" "PFEL.TXT", "n/Äpfel.txt"},   // ASCII case only, before the national variant
+      {"n/\x84PFEL.txt", "n/äpfel.TXT"},
+      {"n/E.QLY", "n/e.qly"},                 // è folds to E too, but e differs in ASCII case only
+      {"n/\x8A.QLY", "n/è.qly"},
+      {"n/STRA\xE1" "E", "n/Straße"},
+      {"n/n\x84me.qly", "n/näme.qly"},        // a new name is created in UTF-8
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(resolved(root + c.dos), root + c.host) << c.dos;
+  }
+  std::FILE* file = host_fopen((root + "n/N\x84ME.QLY").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "n" / "NäME.QLY"));
+}
+
+// Another user who can write the directory may plant a name in another case
+// beside the one a user is about to create: a symbolic link to the victim's
+// file, or an empty file open to all. Neither is taken, nor is a new file
+// made beside it: the name is refused, and the refusal names what was found.
+TEST_F(DosFiles, PlantedCaseVariantsAreRefused) {
+  write_text(dir.at("victim.txt"), "precious");
+  std::vector<std::string> planted = plant_case_variants(dir, dir.at("victim.txt"));
+  const auto shared = dir.path() / "shared";
+  std::filesystem::create_directory(shared / "real");
+  std::filesystem::create_symlink(shared / "real", shared / "LINKDIR");
+  planted.push_back("shared/linkdir/x.qad");
+  // A link whose host name is not UTF-8 (Latin-1 "café") is found by its
+  // code page 437 text, and refused all the same.
+  std::filesystem::create_symlink(dir.at("victim.txt"), shared / "caf\xE9");
+  planted.push_back("shared/CAF\xE9");
+  for (const std::string& name : planted) {
+    SCOPED_TRACE(name);
+    const std::string dos = root + name;
+    EXPECT_EQ(resolved(dos), "<unmapped>");
+    ASSERT_NE(host_name_refusal(), nullptr);
+    EXPECT_NE(std::string(host_name_refusal()).find("shared/"), std::string::npos) << host_name_refusal();
+    EXPECT_EQ(host_fopen(dos.c_str(), "wb"), nullptr);
+    EXPECT_FALSE(host_exists(dos.c_str()));
+    HostReplace replace;
+    EXPECT_FALSE(replace.open(dos.c_str()));
+  }
+  EXPECT_EQ(read_text(dir.at("victim.txt")), "precious");
+  EXPECT_EQ(directory_names(shared), geteuid() == 0
+                                         ? (Names{"BOOK.QAD", "LINKDIR", "OPEN.QAD", "caf\xE9", "real"})
+                                         : (Names{"BOOK.QAD", "LINKDIR", "caf\xE9", "real"}));
+  // The exact names are the user's own choice, and a lookup that refuses
+  // nothing leaves no refusal behind.
+  EXPECT_EQ(resolved(root + "shared/BOOK.QAD"), root + "shared/BOOK.QAD");
+  EXPECT_EQ(host_name_refusal(), nullptr);
+  // A file of the user's own in another case is found as before.
+  write_text(dir.at("shared/Mine.qad"), "mine");
+  EXPECT_EQ(resolved(root + "shared/MINE.QAD"), root + "shared/Mine.qad");
+}
+
+// Inside a volume "." and ".." are taken on the text, and nothing above the
+// volume's directory can be named.
+TEST_F(DosFiles, NamesStayInsideTheirVolume) {
+  EnvVar sys("NETWARE_VOLUME_SYS", root + "Mail");
+  const NameCase inside[] = {
+      {"SYS:1A2B\\..\\OTHER.TXT", "Mail/Other.txt"},
+      {"SYS:.\\1a2b\\.\\usrmail.pro", "Mail/1A2B/USRMAIL.PRO"},
+      {"SYS:NOPE\\..\\OTHER.TXT", "Mail/Other.txt"},
+      {"SYS:1A2B\\..\\..\\Mail\\OTHER.TXT", "<unmapped>"},
+      {"SYS:..\\ESCAPE.QLY", "<unmapped>"},
+      {"SYS:\\..\\ESCAPE.QLY", "<unmapped>"},
+      {"SYS:..", "<unmapped>"},
+  };
+  for (const NameCase& c : inside) {
+    const std::string want = c.host[0] == '<' ? c.host : root + c.host;
+    EXPECT_EQ(resolved(c.dos), want) << c.dos;
+  }
+  EXPECT_EQ(host_fopen("SYS:..\\ESCAPE.QLY", "wb"), nullptr);
+  ASSERT_NE(host_name_refusal(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "ESCAPE.QLY"));
+}
+
+// A host name with a colon whose prefix is no volume is that file when it
+// exists; a drive letter that is not mapped stays a missing drive.
+TEST_F(DosFiles, AColonNameThatIsNoVolume) {
+  unsetenv("NETWARE_VOLUME_OLD");
+  unsetenv("NETWARE_VOLUME_Q");
+  write_text(dir.at("old:2020.adr"), "old");
+  write_text(dir.at("Q:x"), "drive");
+  const NameCase cases[] = {
+      {"old:2020.adr", "old:2020.adr"},
+      {"old:2021.adr", nullptr},  // no such file: a volume that is not there
+      {"Q:x", nullptr},           // a drive letter stays a drive
+      {"mail\\..\\old:2020.adr", "Mail/../old:2020.adr"},
+  };
+  for (const NameCase& c : cases) {
+    // Relative names, so that the prefix is the name's first component.
+    const std::string relative = c.dos;
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string got = resolved(relative);
+    const bool opens = host_is_regular_file(relative.c_str());
+    std::filesystem::current_path(here);
+    EXPECT_EQ(got, c.host ? c.host : "<unmapped>") << c.dos;
+    EXPECT_EQ(opens, c.host != nullptr) << c.dos;
+  }
 }

@@ -1,6 +1,8 @@
 // The key decoder: byte sequences from terminals to BIOS keystroke words.
 #include "platform/key_decoder.h"
 
+#include "tests/platform/key_decoding.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,24 +11,6 @@
 #include <vector>
 
 namespace {
-
-using Words = std::vector<uint16_t>;
-
-Words collect(const KeyWords& words) { return Words(words.word.begin(), words.word.begin() + words.count); }
-
-// Feeds every byte, then tells the decoder that nothing more came.
-Words decode(const std::string& bytes, bool rxvt_style = false) {
-  KeyDecoder decoder;
-  decoder.csi_23_24_are_shift_f1_f2 = rxvt_style;
-  Words out;
-  for (const char c : bytes) {
-    const Words got = collect(key_decoder_feed(&decoder, static_cast<uint8_t>(c)));
-    out.insert(out.end(), got.begin(), got.end());
-  }
-  const Words rest = collect(key_decoder_expire(&decoder));
-  out.insert(out.end(), rest.begin(), rest.end());
-  return out;
-}
 
 std::string hex(const std::string& bytes) {
   std::string text;
@@ -44,9 +28,9 @@ struct Case {
   Words words;
 };
 
-void check_table(const std::vector<Case>& cases, bool rxvt_style = false) {
+void check_table(const std::vector<Case>& cases, const KeyDecoderConfig& config = {}) {
   for (const Case& c : cases) {
-    EXPECT_EQ(decode(c.bytes, rxvt_style), c.words) << c.key << " (" << hex(c.bytes) << ")";
+    EXPECT_EQ(decode(c.bytes, config), c.words) << c.key << " (" << hex(c.bytes) << ")";
   }
 }
 
@@ -197,7 +181,7 @@ TEST(KeyDecoder, RxvtAndLinuxConsole) {
           {"Linux F1", E + "[[A", {0x3B00}},
           {"Linux F5", E + "[[E", {0x3F00}},
       },
-      true);
+      {.family = KeyFamily::Rxvt});
 }
 
 TEST(KeyDecoder, ExtendedKeyboardReports) {
@@ -211,10 +195,180 @@ TEST(KeyDecoder, ExtendedKeyboardReports) {
       {"kitty Enter with Num Lock", E + "[13;129u", {0x1C0D}},
       {"kitty Ctrl-Backspace", E + "[127;5u", {0x0E7F}},
       {"modifyOtherKeys Ctrl-Tab: not reported by the BIOS", E + "[27;5;9~", {}},
-      {"kitty key in the private use area", E + "[57399u", {}},
+      {"kitty media key (past its keypad range)", E + "[57428u", {}},
       {"sub-parameters are ignored", E + "[97:65;5u", {0x1E01}},
       {"modifyOtherKeys with the code missing", E + "[27;5~", {}},
   });
+}
+
+TEST(KeyDecoder, ApplicationKeypadStaysNumeric) {
+  check_table({
+      {"0", E + "Op", {0x5230}},
+      {"5", E + "Ou", {0x4C35}},
+      {"9", E + "Oy", {0x4939}},
+      {"*", E + "Oj", {0x372A}},
+      {"+", E + "Ok", {0x4E2B}},
+      {",", E + "Ol", {0x332C}},
+      {"-", E + "Om", {0x4A2D}},
+      {".", E + "On", {0x532E}},
+      {"/", E + "Oo", {0x352F}},
+      {"=", E + "OX", {0x0D3D}},
+      {"Enter", E + "OM", {0x1C0D}},
+      {"Ctrl-Enter", E + "O5M", {0x1C0A}},
+      {"Alt with a keypad digit: not reported", E + "O3p", {}},
+  });
+}
+
+TEST(KeyDecoder, KittyKeypadCodePoints) {
+  check_table({
+      {"KP 0", E + "[57399u", {0x5230}},
+      {"KP 7", E + "[57406u", {0x4737}},
+      {"KP 9", E + "[57408u", {0x4939}},
+      {"KP .", E + "[57409u", {0x532E}},
+      {"KP /", E + "[57410u", {0x352F}},
+      {"KP *", E + "[57411u", {0x372A}},
+      {"KP -", E + "[57412u", {0x4A2D}},
+      {"KP +", E + "[57413u", {0x4E2B}},
+      {"KP Enter", E + "[57414u", {0x1C0D}},
+      {"KP Enter with Num Lock and Caps Lock", E + "[57414;193u", {0x1C0D}},
+      {"Ctrl-KP Enter", E + "[57414;5u", {0x1C0A}},
+      {"KP =", E + "[57415u", {0x0D3D}},
+      {"KP separator", E + "[57416u", {0x332C}},
+      {"KP Left", E + "[57417u", {0x4B00}},
+      {"KP Right", E + "[57418u", {0x4D00}},
+      {"KP Up", E + "[57419u", {0x4800}},
+      {"KP Down", E + "[57420u", {0x5000}},
+      {"KP PgUp", E + "[57421u", {0x4900}},
+      {"KP PgDn", E + "[57422u", {0x5100}},
+      {"KP Home", E + "[57423u", {0x4700}},
+      {"KP End", E + "[57424u", {0x4F00}},
+      {"KP Ins", E + "[57425u", {0x5200}},
+      {"KP Del", E + "[57426u", {0x5300}},
+      {"Ctrl-KP Left", E + "[57417;5u", {0x7300}},
+      {"Ctrl-KP Home with Caps Lock", E + "[57423;69u", {0x7700}},
+      {"KP 5 with NumLock off: not reported", E + "[57427u", {}},
+      {"Ctrl-a with Num Lock", E + "[97;133u", {0x1E01}},
+  });
+}
+
+// The keys that differ between the terminal families and keymaps, each
+// table under the configuration it names.
+TEST(KeyDecoder, HighTildeNumbersByFamilyAndKeymap) {
+  const std::vector<Case> xterm = {
+      {"F11", E + "[23~", {}},        {"F12", E + "[24~", {}},
+      {"25~ Shift-F3", E + "[25~", {0x5600}}, {"34~ Shift-F10", E + "[34~", {0x5D00}},
+      {"27~ is no key", E + "[27~", {}}, {"30~ is no key", E + "[30~", {}},
+  };
+  const std::vector<Case> rxvt_and_kernel = {
+      {"Shift-F1", E + "[23~", {0x5400}}, {"Shift-F2", E + "[24~", {0x5500}},
+      {"Shift-F3", E + "[25~", {0x5600}}, {"Shift-F6", E + "[29~", {0x5900}},
+      {"Shift-F7", E + "[31~", {0x5A00}}, {"Shift-F10", E + "[34~", {0x5D00}},
+  };
+  const std::vector<Case> distribution = {
+      {"F11", E + "[23~", {}},            {"F12", E + "[24~", {}},
+      {"Shift-F1", E + "[25~", {0x5400}}, {"Shift-F2", E + "[26~", {0x5500}},
+      {"Shift-F3", E + "[28~", {0x5600}}, {"Shift-F4", E + "[29~", {0x5700}},
+      {"Shift-F5", E + "[31~", {0x5800}}, {"Shift-F8", E + "[34~", {0x5B00}},
+  };
+  check_table(xterm, {.family = KeyFamily::Xterm});
+  check_table(rxvt_and_kernel, {.family = KeyFamily::Rxvt});
+  check_table(rxvt_and_kernel, {.family = KeyFamily::Linux, .keymap = LinuxKeymap::Kernel});
+  check_table(distribution, {.family = KeyFamily::Linux, .keymap = LinuxKeymap::Distribution});
+}
+
+TEST(KeyDecoder, LinefeedAndEightBitMetaByConfiguration) {
+  check_table({
+      {"LF is Ctrl-Enter", "\n", {0x1C0A}},
+      {"a acute stays a letter", "\xc3\xa1", {0x00A0}},
+  });
+  check_table({{"LF from tmux or alacritty is keypad Enter", "\n", {0x1C0D}}}, {.linefeed_is_enter = true});
+  check_table(
+      {
+          {"Alt-a", "\xc3\xa1", {0x1E00}},
+          {"Alt-Shift-a", "\xc3\x81", {0x1E00}},
+          {"Alt-1", "\xc2\xb1", {0x7800}},
+          {"Alt-0", "\xc2\xb0", {0x8100}},
+          {"Alt-space", "\xc2\xa0", {0x3920}},
+          {"Alt with a sign the BIOS lacks", "\xc2\xbb", {}},
+          {"past Latin-1 stays a character", "\xce\xb2", {0x00E1}},
+          {"Esc prefix still works", E + "a", {0x1E00}},
+      },
+      {.meta_sets_eighth_bit = true});
+}
+
+// terminfo's key strings mean what the family makes of them, and come
+// before the built-in forms.
+TEST(KeyDecoder, TerminfoKeyStringsByFamily) {
+  struct Cap {
+    const char* name;
+    std::string bytes;
+  };
+  auto config_with = [](KeyDecoderConfig config, const std::vector<Cap>& caps) {
+    for (const Cap& c : caps) EXPECT_TRUE(key_decoder_add_string(&config, c.name, c.bytes.c_str())) << c.name;
+    return config;
+  };
+  // A terminal of its own kind: strings the built-in table would read otherwise.
+  const KeyDecoderConfig own = config_with({}, {{"kf1", E + "[OP"},
+                                                {"kf13", E + "[1;2P"},
+                                                {"kf26", E + "[y2"},
+                                                {"kf50", E + "[y3"},
+                                                {"khome", E + "[7~"},
+                                                {"kDC5", E + "[z5"},
+                                                {"kLFT", E + "[x2"},
+                                                {"kcbt", E + "[y9"},
+                                                {"kent", E + "OM"}});
+  check_table(
+      {
+          {"kf1", E + "[OP", {0x3B00}},
+          {"kf13 is Shift-F1 (xterm)", E + "[1;2P", {0x5400}},
+          {"kf26 is Ctrl-F2", E + "[y2", {0x5F00}},
+          {"kf50 is Alt-F2", E + "[y3", {0x6900}},
+          {"khome", E + "[7~", {0x4700}},
+          {"kDC5 is Ctrl-Del: the BIOS has none, dropped whole", E + "[z5", {}},
+          {"kLFT is Shift-Left", E + "[x2", {0x4B00}},
+          {"kcbt", E + "[y9", {0x0F00}},
+          {"kent", E + "OM", {0x1C0D}},
+          {"a string's start then another key", E + "[y" + "a", {0x1E61}},
+          {"built-in forms still decode", E + "[A", {0x4800}},
+      },
+      own);
+  const std::vector<Cap> linux_caps = {{"kf11", E + "[23~"}, {"kf13", E + "[25~"}, {"kf20", E + "[34~"}};
+  KeyDecoderConfig distribution{.family = KeyFamily::Linux, .keymap = LinuxKeymap::Distribution};
+  for (const Cap& c : linux_caps) key_decoder_add_string(&distribution, c.name, c.bytes.c_str());
+  check_table({{"kf11 is F11: no BIOS key", E + "[23~", {}}, {"kf13 is Shift-F1", E + "[25~", {0x5400}},
+               {"kf20 is Shift-F8", E + "[34~", {0x5B00}}},
+              distribution);
+  KeyDecoderConfig kernel{.family = KeyFamily::Linux, .keymap = LinuxKeymap::Kernel};
+  for (const Cap& c : linux_caps) key_decoder_add_string(&kernel, c.name, c.bytes.c_str());
+  check_table({{"kf11 is Shift-F1", E + "[23~", {0x5400}}, {"kf13 is Shift-F3", E + "[25~", {0x5600}},
+               {"kf20 is Shift-F10", E + "[34~", {0x5D00}}},
+              kernel);
+
+  KeyDecoderConfig refused;
+  EXPECT_FALSE(key_decoder_add_string(&refused, "kbs", "\x7f")) << "no Esc: would shadow typing";
+  EXPECT_FALSE(key_decoder_add_string(&refused, "kmous", "\x1b[M")) << "not a key";
+  EXPECT_FALSE(key_decoder_add_string(&refused, "kf64", "\x1b[99~"));
+  EXPECT_FALSE(key_decoder_add_string(&refused, "kf1", ("\x1b[" + std::string(20, '1') + "~").c_str()));
+  EXPECT_EQ(refused.string_count, 0u);
+}
+
+// Under a locale of eight-bit characters (here ISO 8859-1, where each byte
+// is its own code point) a byte of the upper half is one character.
+TEST(KeyDecoder, EightBitCharacterSet) {
+  KeyDecoderConfig latin1{.eight_bit_charset = true};
+  for (uint32_t i = 0; i < 128; ++i) latin1.upper_half[i] = 0x80 + i;
+  check_table(
+      {
+          {"a umlaut", "\xe4", {0x0084}},
+          {"capital A umlaut", "\xc4", {0x008E}},
+          {"pound sign", "\xa3", {0x009C}},
+          {"two letters, not one UTF-8 pair", "\xe9\xfc", {0x0082, 0x0081}},
+          {"a letter code page 437 lacks", "\xc3", {}},
+          {"a C1 control is no key", "\x85", {}},
+          {"Alt with a national letter", E + "\xe4", {}},
+          {"ASCII as before", "a" + E + "[A", {0x1E61, 0x4800}},
+      },
+      latin1);
 }
 
 TEST(KeyDecoder, Utf8ToCodePage437) {

@@ -223,6 +223,97 @@ TEST(ScreenRender, TrueColourUsesTheCgaPalette) {
   }
 }
 
+// What the colour writer sends for each kind of terminal: TERM=linux, an
+// 8-colour xterm, xterm-256color (the 16 ANSI colours) and truecolor.
+TEST(ScreenRender, ColourWriterByTerminal) {
+  struct Case { uint8_t attr; bool blink; const char* linux_console; const char* eight; const char* sixteen; const char* truecolour; };
+  const Case cases[] = {
+      {0x07, true, "0;37;40", "0;37;40", "0;37;40", "0;38;2;170;170;170;48;2;0;0;0"},
+      {0x0F, true, "0;1;37;40", "0;1;37;40", "0;97;40", "0;38;2;255;255;255;48;2;0;0;0"},
+      {0x1E, true, "0;1;33;44", "0;1;33;44", "0;93;44", "0;38;2;255;255;85;48;2;0;0;170"},
+      {0x08, true, "0;1;30;40", "0;1;30;40", "0;90;40", "0;38;2;85;85;85;48;2;0;0;0"},
+      {0x9F, true, "0;1;5;37;44", "0;1;5;37;44", "0;5;97;44", "0;5;38;2;255;255;255;48;2;0;0;170"},
+      // Blink off: bit 7 is a bright background, on the console as SGR 5.
+      {0x9F, false, "0;1;5;37;44", "0;1;37;44", "0;97;104", "0;38;2;255;255;255;48;2;85;85;255"},
+      {0xF0, false, "0;5;30;47", "0;30;47", "0;30;107", "0;38;2;0;0;0;48;2;255;255;255"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(screen_render_sgr(c.attr, false, c.blink, RenderColours::LinuxConsole), c.linux_console) << std::hex << int(c.attr);
+    EXPECT_EQ(screen_render_sgr(c.attr, false, c.blink, RenderColours::Ansi8), c.eight) << std::hex << int(c.attr);
+    EXPECT_EQ(screen_render_sgr(c.attr, false, c.blink, RenderColours::Ansi16), c.sixteen) << std::hex << int(c.attr);
+    EXPECT_EQ(screen_render_sgr(c.attr, false, c.blink, RenderColours::TrueColour), c.truecolour) << std::hex << int(c.attr);
+  }
+}
+
+// On the console a bright cell followed by a grey one must turn bold off
+// again: frame after frame of random cells, replayed, every cell shows its
+// eight colours with bold for bright and blink (a bright background there)
+// for bit 7.
+TEST(ScreenRender, LinuxConsoleChangesReplayWithBoldAndBlinkRight) {
+  std::mt19937 random(4321);
+  std::uniform_int_distribution<int> any(0, 255);
+  Screen screen;
+  ScreenRender r;
+  r.colours = RenderColours::LinuxConsole;
+  Term term;
+  for (int frame = 0; frame < 100; ++frame) {
+    const int changes = frame % 10 == 0 ? 2000 : any(random) % 40;
+    for (int k = 0; k < changes; ++k) {
+      const int cell = any(random) * 8 % 2000 + any(random) % 8;
+      screen.put(cell % RENDER_COLS, cell / RENDER_COLS, static_cast<uint8_t>(any(random)), static_cast<uint8_t>(any(random)));
+    }
+    RenderFrame f = screen.frame(0, 0);
+    f.blink = false;
+    term.feed(render(&r, f));
+    ASSERT_TRUE(term.errors.empty()) << term.errors.front() << " in frame " << frame;
+    for (int i = 0; i < RENDER_COLS * RENDER_ROWS; ++i) {
+      const uint8_t attr = screen.cells[i * 2 + 1];
+      const std::string want = std::to_string(kAnsiFg[attr & 0x07]) + "/" +
+                               std::to_string(kAnsiFg[(attr >> 4) & 0x07] + 10) + "/" + ((attr & 0x08) ? "b" : "-") +
+                               "--" + ((attr & 0x80) ? "k" : "-");
+      ASSERT_EQ(term.cells[i].sgr, want) << "cell " << i << " frame " << frame;
+    }
+  }
+}
+
+// A program that leaves row 25 empty is drawn on 24 rows: nothing is sent
+// for row 25, and a cursor there is hidden.
+TEST(ScreenRender, TwentyFourRowsLeaveTheLastRowAlone) {
+  Screen screen;
+  for (int col = 0; col < RENDER_COLS; ++col) screen.put(col, 24, 'Z', 0x07);
+  ScreenRender r;
+  r.rows = 24;
+  Term term;
+  term.feed(render(&r, screen.frame(5, 24)));
+  ASSERT_TRUE(term.errors.empty()) << term.errors.front();
+  for (int col = 0; col < RENDER_COLS; ++col) EXPECT_EQ(term.cells[24 * RENDER_COLS + col].glyph, uint32_t{' '});
+  EXPECT_FALSE(term.cursor_shown);
+  screen.put(0, 23, 'Y', 0x07);
+  term.feed(render(&r, screen.frame(0, 23)));
+  EXPECT_EQ(term.cells[23 * RENDER_COLS].glyph, uint32_t{'Y'});
+  EXPECT_TRUE(term.cursor_shown);
+}
+
+// With the Linux console's fonts the symbols they lack come as close
+// characters; everything else is the code page 437 glyph as before.
+TEST(ScreenRender, ConsoleFontSubstitutes) {
+  const GlyphCase cases[] = {
+      {0x10, '>'},    {0x11, '<'},    {0x1E, '^'},    {0x1F, 'v'},    {0x01, 'o'},
+      {0x03, '*'},    {0x7F, '^'},    {0x18, 0x2191}, {0x14, 0x00B6}, {0x00, ' '},
+      {0xC9, 0x2554}, {0xB0, 0x2591}, {0x84, 0x00E4}, {0x41, 'A'},    {0xFF, 0x00A0},
+  };
+  Screen screen;
+  for (std::size_t i = 0; i < std::size(cases); ++i) screen.put(static_cast<int>(i), 0, cases[i].byte, 0x07);
+  ScreenRender r;
+  r.console_font = true;
+  Term term;
+  term.feed(render(&r, screen.frame()));
+  ASSERT_TRUE(term.errors.empty()) << term.errors.front();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(term.cells[i].glyph, cases[i].glyph) << std::hex << int(cases[i].byte);
+  }
+}
+
 TEST(ScreenRender, MonochromeAdapterRules) {
   struct Case { uint8_t attr; bool blink; const char* sgr; };
   const Case cases[] = {

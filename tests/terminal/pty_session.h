@@ -67,6 +67,12 @@ inline PtySession pty_spawn(const std::function<int(int report_fd)>& body, int c
     setsid();
     const int tty = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
     if (tty < 0) _exit(120);
+    // A known terminal, whatever the test runs under; a body may set another.
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("TMUX");
+    unsetenv("STY");
+    unsetenv("XTERM_VERSION");
     // Standard output stays the test's: the face must use /dev/tty.
     const int result = body(reports[1]);
     std::fflush(nullptr);
@@ -122,6 +128,13 @@ inline void pty_report(int report_fd, const std::string& text) {
   const std::string line = text + "\n";
   const ssize_t ignored = write(report_fd, line.data(), line.size());
   (void)ignored;
+}
+
+// A BIOS keystroke word as the children report it: four hex digits.
+inline std::string pty_hex4(uint16_t word) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", word);
+  return buf;
 }
 
 inline void pty_type(const PtySession& s, const std::string& bytes) {

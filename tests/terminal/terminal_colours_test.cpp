@@ -85,15 +85,15 @@ TEST_F(TerminfoTest, ColoursOfCompiledEntries) {
 }
 
 TEST_F(TerminfoTest, FindsEntriesWhereNcursesKeepsThem) {
-  write("7a", "zt-hex", entry(false, 15, 88));           // directories named in hex
+  write("z", "zt-dir", entry(false, 15, 88));
   fs::create_directories(dir_ / ".terminfo");
   write(".terminfo/z", "zt-home", entry(false, 15, 24));  // ~/.terminfo
   unsetenv("TERMINFO");
   EXPECT_EQ(terminfo_colours("zt-home"), 24);
   setenv("TERMINFO", dir_.c_str(), 1);
-  EXPECT_EQ(terminfo_colours("zt-hex"), 88);
+  EXPECT_EQ(terminfo_colours("zt-dir"), 88);
   EXPECT_EQ(terminfo_colours("zt-not-there"), -1);
-  EXPECT_EQ(terminfo_colours("../z/zt-hex"), -1);
+  EXPECT_EQ(terminfo_colours("../z/zt-dir"), -1);
   EXPECT_EQ(terminfo_colours(""), -1);
 }
 

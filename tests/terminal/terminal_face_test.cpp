@@ -15,12 +15,6 @@ namespace {
 // The descriptor a child's stop hook reports to.
 int hook_report_fd = -1;
 
-std::string hex4(uint16_t word) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", word);
-  return buf;
-}
-
 bool same_settings(const struct termios& a, const struct termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -68,7 +62,7 @@ TEST_F(TerminalFace, RawModeWhileRunningAndRestoredAtExit) {
     cells[1] = 0x1E;
     host_flush();
     pty_report(report, "drawn");
-    pty_report(report, hex4(host_key_take()));
+    pty_report(report, pty_hex4(host_key_take()));
     host_exit(3);
   });
   ASSERT_EQ(pty_next_report(session_, 5000), "drawn");
@@ -97,7 +91,7 @@ TEST_F(TerminalFace, KeysArriveAsBiosWords) {
     pty_report(report, "ready");
     for (;;) {
       const uint16_t word = host_key_take();
-      pty_report(report, hex4(word));
+      pty_report(report, pty_hex4(word));
       if (word == 0x1071) host_exit(0);
     }
   });
@@ -148,7 +142,7 @@ TEST_F(TerminalFace, KeyWaitingWaitsAboutOneTick) {
     pty_report(report, (waiting ? "yes " : "no ") + std::to_string(pty_now_ms() - t0));
     while (!host_key_waiting()) {
     }
-    pty_report(report, hex4(host_key_take()));
+    pty_report(report, pty_hex4(host_key_take()));
     host_exit(0);
   });
   const std::string first = pty_next_report(session_, 5000);

@@ -99,10 +99,13 @@ int file_choose(char* text, int width) {
   }
   std::memcpy(path, text, text_len);
 
-  bool lower = false;
+  // The case of the first letter typed sets the case of the list: lower
+  // case, or upper case as DOS gives names; with no letter, as found.
+  bool lower = false, upper = false;
   for (const char* p = path; *p; ++p) {
     if (is_ascii_letter(*p)) {
       lower = *p >= 'a' && *p <= 'z';
+      upper = !lower;
       break;
     }
   }
@@ -128,6 +131,8 @@ int file_choose(char* text, int width) {
       for (char* p = name; *p; ++p) {
         if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
       }
+    } else if (upper) {
+      text_upcase(name);
     }
     list_append(&chooser_list, name);
   }

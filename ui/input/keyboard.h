@@ -40,6 +40,7 @@ constexpr KeyCode KEY_CTRL_RIGHT = 0x7420;
 constexpr KeyCode KEY_CTRL_END = 0x7520;
 constexpr KeyCode KEY_CTRL_HOME = 0x7720;
 constexpr KeyCode KEY_ALT_D = 0x2020;
+constexpr KeyCode KEY_ALT_F = 0x2120;
 constexpr KeyCode KEY_ALT_X = 0x2D20;
 
 extern uint16_t yes_letter;

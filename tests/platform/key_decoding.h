@@ -1,0 +1,28 @@
+// For the key decoder's tests: the words a whole byte sequence gives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/key_decoder.h"
+
+using Words = std::vector<uint16_t>;
+
+inline Words collect(const KeyWords& words) {
+  return Words(words.word.begin(), words.word.begin() + static_cast<std::ptrdiff_t>(words.count));
+}
+
+// Feeds every byte, then tells the decoder that nothing more came.
+inline Words decode(const std::string& bytes, const KeyDecoderConfig& config = {}) {
+  KeyDecoder decoder;
+  decoder.config = config;
+  Words out;
+  for (const char c : bytes) {
+    const Words got = collect(key_decoder_feed(&decoder, static_cast<uint8_t>(c)));
+    out.insert(out.end(), got.begin(), got.end());
+  }
+  const Words rest = collect(key_decoder_expire(&decoder));
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
