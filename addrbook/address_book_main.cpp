@@ -24,6 +24,9 @@ int address_book_main(int argc, char** argv) {
 
   // A hangup or a request to stop saves the book as Esc would.
   host_set_stop_hook(book_stop_save);
+  // A long sort after an add gives way to a stop request: the hook then
+  // saves the new entry unsorted instead of making the stop wait.
+  list_sort_stop = host_stop_pending;
   screen_init();
   colour_setup();
   // Closing the book window gave back the screen; leaving the program

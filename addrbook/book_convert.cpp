@@ -10,14 +10,28 @@
 
 namespace {
 
-// Copies the old text up to its first NUL; the new field is wider, so it
-// always keeps a terminating NUL.
-template <std::size_t OLD, std::size_t NEW>
-void copy_text(const std::array<uint8_t, OLD>& from, std::array<uint8_t, NEW>& to) {
-  static_assert(OLD < NEW);
-  const auto end = std::find(from.begin(), from.end(), uint8_t{0});
-  std::copy(from.begin(), end, to.begin());
+// One old text field into its wider new one: the text up to its NUL or the
+// field's end; the rest of the new field is the caller's zeros, so it always
+// keeps a terminating NUL.
+void copy_field(const uint8_t* old_record, std::size_t old_offset, std::size_t old_width,
+                uint8_t* new_record, std::size_t new_offset) {
+  const uint8_t* from = old_record + old_offset;
+  const void* nul = std::memchr(from, 0, old_width);
+  const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const uint8_t*>(nul) - from) : old_width;
+  std::memcpy(new_record + new_offset, from, length);
 }
+
+// One old record's bytes straight into a new record's: the conversion's
+// inner loop copies each record once, with no records in between.
+void convert_record(const uint8_t* old_record, uint8_t* new_record) {
+  std::memset(new_record, 0, BOOK_ENTRY_SIZE);
+  new_record[ENTRY_FLAGS_OFFSET] = old_record[LEGACY_FLAGS_OFFSET];
+  copy_field(old_record, LEGACY_SHORT_NAME_OFFSET, LEGACY_SHORT_NAME_WIDTH, new_record, ENTRY_SHORT_NAME_OFFSET);
+  copy_field(old_record, LEGACY_NAME_OFFSET, LEGACY_NAME_WIDTH, new_record, ENTRY_NAME_OFFSET);
+  copy_field(old_record, LEGACY_ADDRESS_OFFSET, LEGACY_ADDRESS_WIDTH, new_record, ENTRY_ADDRESS_OFFSET);
+}
+static_assert(LEGACY_SHORT_NAME_WIDTH < ENTRY_SHORT_NAME_WIDTH && LEGACY_NAME_WIDTH < ENTRY_NAME_WIDTH &&
+              LEGACY_ADDRESS_WIDTH < ENTRY_ADDRESS_WIDTH);
 
 // The old file is read and the new one written in blocks of this many
 // records: the conversion streams in constant memory at about the speed of a
@@ -33,12 +47,10 @@ AddressBookHeader book_convert_header() {
 }
 
 AddressEntry book_convert_entry(const LegacyAddressEntry& old) {
-  AddressEntry entry;
-  entry.flags = old.flags;
-  copy_text(old.short_name, entry.short_name);
-  copy_text(old.name, entry.name);
-  copy_text(old.address, entry.address);
-  return entry;
+  const LegacyEntryBytes old_bytes = legacy_entry_encode(old);
+  BookEntryBytes new_bytes;
+  convert_record(old_bytes.data(), new_bytes.data());
+  return book_entry_decode(new_bytes);
 }
 
 BookConvertResult book_convert_file(const char* old_name, const char* new_name) {
@@ -64,10 +76,7 @@ BookConvertResult book_convert_file(const char* old_name, const char* new_name) 
     const std::size_t got = std::fread(old_block.data(), 1, old_block.size(), old_file);
     const std::size_t records = got / LEGACY_ENTRY_SIZE;
     for (std::size_t i = 0; i < records; ++i) {
-      LegacyEntryBytes old_bytes;
-      std::copy_n(old_block.begin() + i * LEGACY_ENTRY_SIZE, LEGACY_ENTRY_SIZE, old_bytes.begin());
-      const BookEntryBytes new_bytes = book_entry_encode(book_convert_entry(legacy_entry_decode(old_bytes)));
-      std::copy(new_bytes.begin(), new_bytes.end(), new_block.begin() + i * BOOK_ENTRY_SIZE);
+      convert_record(old_block.data() + i * LEGACY_ENTRY_SIZE, new_block.data() + i * BOOK_ENTRY_SIZE);
     }
     if (!replace.write(new_block.data(), records * BOOK_ENTRY_SIZE)) written = false;
     if (got < old_block.size()) break;

@@ -39,6 +39,9 @@ int edit_book(const char* file_name) {
   }
   window_set_title(text_book_title);
   window_put_text(1, 5, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), text_please_wait);
+  // The terminal is otherwise sent the screen only at the next wait for a
+  // key, after the load: a big book would show an empty window meanwhile.
+  host_flush();
 
   book_load(&address_book, file_name);
   book_loaded_count = address_book.count;

@@ -35,6 +35,8 @@ void new_entry(LinkedList* list, ListNode** cursor) {
     book_not_held_box(text_no_memory_add);
     return;
   }
+  // A sort left for a stop request keeps the entry appended unsorted; the
+  // stop hook saves the book so at the next wait for a key.
   list_sort(list, entry_compare);
   *cursor = list->head;
 }

@@ -1,35 +1,51 @@
 #!/usr/bin/env bash
-# booklift on a 100 MB legacy address book against cp of the same file, side
-# by side in one run, best wall time of BENCH_RUNS rounds (default 5).
+# booklift on legacy address books of 100 MB and 1 GB against cp of a file of
+# the converted book's size, side by side in one run, best of BENCH_RUNS
+# rounds (default 3) for each figure.
 #
-# booklift flushes its output to disk before it renames it over the target,
-# so it is measured against plain cp and against cp followed by sync of the
-# copy. Peak memory comes from /usr/bin/time (%M); booklift is measured at
-# 10 MB and at 100 MB to show whether it grows with the file.
+# booklift writes 123/96 of what it reads and flushes it to disk before it
+# renames it over the target, so the like-for-like copy is of a file of the
+# converted book's size (the converted book itself): its CPU time (user +
+# system) against plain cp, its wall time against cp followed by sync of the
+# copy. The write calls come from strace (when it is there), the peak memory
+# from /usr/bin/time (when it is there), at 10 MB, 100 MB and 1 GB.
 #
 # Usage: bench/booklift_vs_cp.sh [BUILD_DIR]
-# Prints one "key value" line per figure; a failure prints "error <why>" and
-# exits non-zero.
+# Prints one "key value" line per figure, keys ending in _100mb or _1gb; a
+# failure prints "error <why>" and exits non-zero.
 set -u
 export LC_ALL=C
 
 build=${1:-build}
-runs=${BENCH_RUNS:-5}
+booklift="$build/bin/booklift"
+runs=${BENCH_RUNS:-3}
 legacy_size=96
 new_size=123
 header_size=128
-# The largest whole number of records that fits in 100 MiB.
+# The largest whole number of records that fits in 100 MiB; the 1 GB book is
+# ten of those.
 records=$(( 100 * 1024 * 1024 / legacy_size ))
 small_records=$(( records / 10 ))
 
-. "$(dirname "$0")/lib_booklift.sh"
-bench_setup "$build"
+fail() { echo "error $*"; exit 1; }
+
+[ -x "$booklift" ] || fail "$booklift not built"
+timer=/usr/bin/time
+[ -x "$timer" ] || timer=""
+tracer=$(command -v strace || true)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/booklift_bench.XXXXXX") || fail "no temp directory"
+trap 'rm -rf "$work"' EXIT
 
 # Made-up records: the short name, name and address grow with the record
 # number, every seventh record fills its fields to the last byte (no NUL).
 # '~' stands for NUL while awk writes, tr turns it into the byte.
 make_legacy() {
-  awk -v n="$1" "$LEGACY_FIELD_AWK"'
+  awk -v n="$1" 'function field(text, width) {
+      if (length(text) > width) text = substr(text, 1, width)
+      while (length(text) < width) text = text "~"
+      return text
+    }
     BEGIN {
       for (i = 0; i < n; i++) {
         if (i % 7 == 6) {
@@ -46,41 +62,85 @@ make_legacy() {
     }' | tr '~' '\000' > "$2"
 }
 
-make_legacy "$records" "$work/BIG.ADR" || fail "could not write the legacy file"
-make_legacy "$small_records" "$work/SMALL.ADR" || fail "could not write the legacy file"
-[ "$(wc -c < "$work/BIG.ADR")" -eq $(( records * legacy_size )) ] || fail "legacy file has the wrong size"
+make_legacy "$records" "$work/100mb.ADR" || fail "could not write the legacy file"
+make_legacy "$small_records" "$work/10mb.ADR" || fail "could not write the legacy file"
+[ "$(wc -c < "$work/100mb.ADR")" -eq $(( records * legacy_size )) ] || fail "legacy file has the wrong size"
+for _ in $(seq 10); do cat "$work/100mb.ADR"; done > "$work/1gb.ADR" || fail "could not write the legacy file"
+
+# Runs the command once with an empty disk queue and no old target; sets
+# wall_ms, cpu_ms (user + system) and peak_kb (empty without /usr/bin/time).
+measure() {
+  local target=$1; shift
+  rm -f "$target"
+  sync
+  local times
+  if [ -n "$timer" ]; then
+    times=$( { TIMEFORMAT='%R %U %S'; time "$timer" -f %M -o "$work/rss" "$@" > /dev/null; } 2>&1 ) || fail "$* failed"
+    peak_kb=$(tail -n 1 "$work/rss")
+  else
+    times=$( { TIMEFORMAT='%R %U %S'; time "$@" > /dev/null; } 2>&1 ) || fail "$* failed"
+    peak_kb=""
+  fi
+  read -r wall user system <<< "$(echo "$times" | tail -n 1)"
+  wall_ms=$(awk -v t="$wall" 'BEGIN { printf "%.0f", t * 1000 }')
+  cpu_ms=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.0f", (u + s) * 1000 }')
+}
 
 copy_and_sync() { cp "$1" "$2" && sync "$2"; }
 export -f copy_and_sync
 
-best_cp="" best_cp_sync="" best_booklift=""
+min() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
 
-for _ in $(seq "$runs"); do
-  measure "$work/COPY.ADR" cp "$work/BIG.ADR" "$work/COPY.ADR"
-  best_cp=$(min "$best_cp" "$elapsed_us"); cp_kb=$peak_kb
-  measure "$work/SYNCED.ADR" bash -c 'copy_and_sync "$1" "$2"' _ "$work/BIG.ADR" "$work/SYNCED.ADR"
-  best_cp_sync=$(min "$best_cp_sync" "$elapsed_us")
-  measure "$work/BIG.QAD" "$booklift" "$work/BIG.ADR" "$work/BIG.QAD"
-  best_booklift=$(min "$best_booklift" "$elapsed_us"); big_kb=$peak_kb
-done
-
-expected=$(( header_size + records * new_size ))
-[ "$(wc -c < "$work/BIG.QAD")" -eq "$expected" ] || fail "booklift wrote $(wc -c < "$work/BIG.QAD") bytes, not $expected"
-cmp -s "$work/BIG.ADR" "$work/COPY.ADR" || fail "cp made a different file"
-
-measure "$work/SMALL.QAD" "$booklift" "$work/SMALL.ADR" "$work/SMALL.QAD"
-small_kb=$peak_kb
-
-ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
 echo "runs $runs"
 echo "temp_fs $(df --output=fstype "$work" 2>/dev/null | tail -n 1)"
-echo "records $records"
-echo "legacy_bytes $(( records * legacy_size ))"
-echo "booklift_bytes $expected"
-echo "cp_ms $(ms "$best_cp")"
-echo "cp_sync_ms $(ms "$best_cp_sync")"
-echo "booklift_ms $(ms "$best_booklift")"
-echo "cp_peak_kb ${cp_kb:-unmeasured}"
-echo "booklift_peak_kb ${big_kb:-unmeasured}"
-echo "booklift_small_records $small_records"
-echo "booklift_small_peak_kb ${small_kb:-unmeasured}"
+for size in 100mb 1gb; do
+  old="$work/$size.ADR" new="$work/$size.QAD"
+  n=$records
+  [ "$size" = 1gb ] && n=$(( records * 10 ))
+  expected=$(( header_size + n * new_size ))
+  # The file cp copies: one of the converted book's size.
+  "$booklift" "$old" "$work/SAME_SIZE.QAD" > /dev/null || fail "booklift failed on $size"
+  [ "$(wc -c < "$work/SAME_SIZE.QAD")" -eq "$expected" ] || fail "booklift wrote the wrong size at $size"
+  bl_wall="" bl_cpu="" cp_wall="" cp_cpu="" cps_wall="" peak=""
+  for _ in $(seq "$runs"); do
+    measure "$work/COPY" cp "$work/SAME_SIZE.QAD" "$work/COPY"
+    cp_wall=$(min "$cp_wall" "$wall_ms"); cp_cpu=$(min "$cp_cpu" "$cpu_ms"); cp_kb=$peak_kb
+    measure "$work/SYNCED" bash -c 'copy_and_sync "$1" "$2"' _ "$work/SAME_SIZE.QAD" "$work/SYNCED"
+    cps_wall=$(min "$cps_wall" "$wall_ms")
+    measure "$new" "$booklift" "$old" "$new"
+    bl_wall=$(min "$bl_wall" "$wall_ms"); bl_cpu=$(min "$bl_cpu" "$cpu_ms"); peak=$peak_kb
+  done
+  cmp -s "$new" "$work/SAME_SIZE.QAD" || fail "booklift's output differs between runs at $size"
+  cmp -s "$work/COPY" "$work/SAME_SIZE.QAD" || fail "cp made a different file"
+  rm -f "$work/COPY" "$work/SYNCED"
+  echo "records_$size $n"
+  echo "booklift_bytes_$size $expected"
+  echo "booklift_wall_ms_$size $bl_wall"
+  echo "booklift_cpu_ms_$size $bl_cpu"
+  echo "cp_wall_ms_$size $cp_wall"
+  echo "cp_cpu_ms_$size $cp_cpu"
+  echo "cp_sync_wall_ms_$size $cps_wall"
+  echo "booklift_peak_kb_$size ${peak:-unmeasured}"
+  echo "cp_peak_kb_$size ${cp_kb:-unmeasured}"
+  # The write calls of one more conversion: how many, and the smallest but
+  # the last (the end of the book may be shorter).
+  if [ -n "$tracer" ]; then
+    rm -f "$new"
+    "$tracer" -f -qq -e trace=write,pwrite64,writev,pwritev -o "$work/trace" "$booklift" "$old" "$new" > /dev/null ||
+      fail "booklift failed under strace"
+    awk '/= [0-9]+$/ { n++; size[n] = $NF }
+      END {
+        smallest = -1
+        for (i = 1; i < n; i++) if (smallest < 0 || size[i] < smallest) smallest = size[i]
+        if (n == 1) smallest = size[1]
+        printf "writes_%s %d\nsmallest_write_kib_%s %.0f\n", tag, n, tag, smallest / 1024
+      }' tag="$size" "$work/trace"
+  else
+    echo "writes_$size unmeasured"
+    echo "smallest_write_kib_$size unmeasured"
+  fi
+  rm -f "$new" "$work/SAME_SIZE.QAD"
+done
+
+measure "$work/10mb.QAD" "$booklift" "$work/10mb.ADR" "$work/10mb.QAD"
+echo "booklift_peak_kb_10mb ${peak_kb:-unmeasured}"

@@ -1,4 +1,4 @@
-# Helpers of the whole-process booklift benchmarks (sourced, not run).
+# Helpers of bench/booklift_interop.sh (sourced, not run).
 #
 #   . "$(dirname "$0")/lib_booklift.sh"
 #   bench_setup "$build"        # sets booklift, timer and work (removed at exit)

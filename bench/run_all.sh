@@ -145,34 +145,77 @@ else
   row "Bytes sent: one row changed against a full redraw" "${one_why:-full redraw not reported}" "< 10 % of a full redraw" "-"
 fi
 
+# Waking up while waiting for a key: context switches of the waiting
+# programs over 10 s.
+value bench_terminal_programs BM_IdleWakeups/iterations:1/manual_time sysbook_per_second; sw=$v; sw_why=$why
+value bench_terminal_programs BM_IdleWakeups/iterations:1/manual_time chordix_per_second; cw=$v
+if [ -n "$sw" ] && [ -n "$cw" ]; then
+  sw=$(awk -v a="$sw" 'BEGIN { printf "%.1f", a }'); cw=$(awk -v a="$cw" 'BEGIN { printf "%.1f", a }')
+  if below "$sw" 0.05 && below "$cw" 0.05; then verdict=met; else verdict="NOT met"; fi
+  row "Wake-ups a second while waiting for a key (context switches over 10 s), sysbook and chordix" "$sw and $cw" "0" "$verdict"
+else
+  row "Wake-ups a second while waiting for a key, sysbook and chordix" "${sw_why:-chordix not reported}" "0" "-"
+fi
+
 timed_row "Start-up to the first frame (screen_demo, mean of 50 starts)" bench_terminal_first_frame \
   BM_StartToFirstFrame/iterations:50/manual_time 50 "< 50 ms"
+timed_row "Start-up to the first frame, whole program: sysbook on a 500,000-entry book (mean of 10)" \
+  bench_terminal_programs BM_SysbookFirstFrame/iterations:10/manual_time 200 "< 0.2 s"
+timed_row "Start-up to the first frame, whole program: chordix (mean of 20)" \
+  bench_terminal_programs BM_ChordixFirstFrame/iterations:20/manual_time "" "report only"
 
-# booklift, a whole process beside cp in the same run.
-booklift booklift_ms; bl=$v; bl_why=$why
-booklift cp_ms; cp=$v
-booklift cp_sync_ms; cps=$v
-booklift runs; runs=$v
-if [ -n "$bl" ]; then
-  r=$(ratio "$bl" "$cp")
-  if below "$r" 2; then verdict=met; else verdict="NOT met"; fi
-  row "booklift, 100 MB legacy book, against cp (best of $runs)" "$bl ms against $cp ms ($r x)" "within 2 x cp" "$verdict"
-  r=$(ratio "$bl" "$cps")
-  if below "$r" 2; then verdict=met; else verdict="NOT met"; fi
-  row "booklift (flushes to disk) against cp + sync of the copy" "$bl ms against $cps ms ($r x)" "within 2 x cp" "$verdict"
-  booklift booklift_small_peak_kb; small=$v
-  booklift booklift_peak_kb; big=$v
-  booklift cp_peak_kb; cpk=$v
-  if [ "$big" = unmeasured ] || [ -z "$big" ]; then
-    row "booklift peak memory, 10 MB and 100 MB" "not measured (no /usr/bin/time)" "constant memory" "-"
+value bench_terminal_programs BM_ListKeyOutput/iterations:1 bytes_per_key; kb=$v; kb_why=$why
+value bench_terminal_programs BM_ListKeyOutput/iterations:1 writes_per_key; kw=$v
+if [ -n "$kb" ] && [ -n "$kw" ]; then
+  kb=$(awk -v a="$kb" 'BEGIN { printf "%.0f", a }'); kw=$(awk -v a="$kw" 'BEGIN { printf "%.2f", a }')
+  row "sysbook: one Down key in the list (24 keys, the page scrolls after 12): bytes sent, write calls" "$kb bytes, $kw writes" "report only" "-"
+else
+  row "sysbook: one Down key in the list: bytes sent, write calls" "${kb_why:-writes not reported}" "report only" "-"
+fi
+
+# booklift, a whole process beside cp of a file of the converted book's
+# size, in the same run.
+booklift runs; runs=$v; bl_why=$why
+if [ -n "$runs" ]; then
+  for size in 100mb 1gb; do
+    label=$([ "$size" = 100mb ] && echo "100 MB" || echo "1 GB")
+    booklift "booklift_cpu_ms_$size"; blc=$v
+    booklift "cp_cpu_ms_$size"; cpc=$v
+    booklift "booklift_wall_ms_$size"; blw=$v
+    booklift "cp_sync_wall_ms_$size"; cpsw=$v
+    booklift "cp_wall_ms_$size"; cpw=$v
+    # cp of a file this size may take under a millisecond of CPU: the ratio
+    # is then against 1 ms.
+    r=$(awk -v a="$blc" -v b="$cpc" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 1) }')
+    if below "$r" 2.0001; then verdict=met; else verdict="NOT met"; fi
+    row "booklift, $label legacy book: CPU time (user + system) against cp of a file of the converted size (best of $runs)" \
+      "$blc ms against $cpc ms ($r x)" "within 2 x" "$verdict"
+    r=$(ratio "$blw" "$cpsw")
+    if below "$r" 1.3001; then verdict=met; else verdict="NOT met"; fi
+    row "booklift, $label: wall time against cp + sync of that file (plain cp: $cpw ms)" \
+      "$blw ms against $cpsw ms ($r x)" "within 1.3 x" "$verdict"
+    booklift "writes_$size"; w=$v
+    booklift "smallest_write_kib_$size"; sm=$v
+    if [ "$w" = unmeasured ]; then
+      row "booklift, $label: write calls" "not measured (no strace)" "at least 256 KiB each" "-"
+    else
+      if [ "$sm" -ge 256 ]; then verdict=met; else verdict="NOT met"; fi
+      row "booklift, $label: write calls, the smallest but the last" "$w writes, $sm KiB" "at least 256 KiB each" "$verdict"
+    fi
+  done
+  booklift booklift_peak_kb_10mb; p10=$v
+  booklift booklift_peak_kb_100mb; p100=$v
+  booklift booklift_peak_kb_1gb; p1g=$v
+  booklift cp_peak_kb_100mb; cpk=$v
+  if [ "$p1g" = unmeasured ] || [ -z "$p1g" ]; then
+    row "booklift peak memory, 10 MB, 100 MB and 1 GB" "not measured (no /usr/bin/time)" "constant memory" "-"
   else
-    # Constant: ten times the input may not cost a whole extra MB.
-    if below $(( big - small )) 1024; then verdict=met; else verdict="NOT met"; fi
-    row "booklift peak memory, 10 MB and 100 MB (cp: $cpk KB)" "$small KB and $big KB" "constant memory" "$verdict"
+    # Constant: a hundred times the input may not cost a whole extra MB.
+    if below $(( p1g - p10 )) 1024; then verdict=met; else verdict="NOT met"; fi
+    row "booklift peak memory, 10 MB, 100 MB and 1 GB (cp: $cpk KB)" "$p10, $p100 and $p1g KB" "constant memory" "$verdict"
   fi
 else
-  row "booklift, 100 MB legacy book, against cp" "$bl_why" "within 2 x cp" "-"
-  row "booklift peak memory, 10 MB and 100 MB" "$bl_why" "constant memory" "-"
+  row "booklift against cp, 100 MB and 1 GB" "$bl_why" "within 2 x CPU, 1.3 x wall" "-"
 fi
 
 # booklift --export csv and --import csv of 1,000,000 entries against its
@@ -198,12 +241,25 @@ else
 fi
 
 # sysbook on the headless face.
-timed_row "sysbook: 20,000-entry book, open to the first frame" bench_sysbook_book BM_OpenToFirstFrame/manual_time 200 "< 0.2 s"
-timed_row "sysbook: search of 20,000 entries, plain text" bench_sysbook_book BM_SearchPlainText 50 "< 50 ms"
-timed_row "sysbook: search of 20,000 entries, wildcard pattern" bench_sysbook_book BM_SearchPattern 50 "< 50 ms"
-for n in 1,000 5,000 20,000; do
-  timed_row "sysbook: sort after an add at $n entries" bench_sysbook_book "BM_SortAfterAdd/${n/,/}" "" "report only"
+timed_row "sysbook: 20,000-entry book, open to the first frame" bench_sysbook_book BM_OpenToFirstFrame/20000/manual_time 200 "< 0.2 s"
+timed_row "sysbook: 500,000-entry book, open to the first frame" bench_sysbook_book BM_OpenToFirstFrame/500000/manual_time 200 "< 0.2 s"
+timed_row "sysbook: search of 20,000 entries, plain text" bench_sysbook_book BM_SearchPlainText/20000 50 "< 50 ms"
+timed_row "sysbook: search of 20,000 entries, wildcard pattern" bench_sysbook_book BM_SearchPattern/20000 50 "< 50 ms"
+timed_row "sysbook: search of 500,000 entries, plain text" bench_sysbook_book BM_SearchPlainText/500000 100 "< 0.1 s"
+timed_row "sysbook: search of 500,000 entries, wildcard pattern" bench_sysbook_book BM_SearchPattern/500000 100 "< 0.1 s"
+timed_row "sysbook: an add to a sorted 100,000-entry book, from the accepted form to the redrawn list" \
+  bench_sysbook_book BM_AddToRedrawnList/100000/manual_time 50 "< 50 ms"
+for n in 1,000 20,000 100,000 500,000; do
+  timed_row "sysbook: sort after an add at $n entries (sorted book, the new entry first)" bench_sysbook_book "BM_SortAfterAdd/${n//,/}" "" "report only"
 done
+ms bench_sysbook_book BM_SortReversedLiteral/20000/iterations:3; literal=$v
+ms bench_sysbook_book BM_SortReversed/20000/iterations:3
+if [ -n "$v" ] && [ -n "$literal" ]; then
+  if below "$v" "$literal" || [ "$v" = "$literal" ]; then verdict=met; else verdict="NOT met"; fi
+  row "sysbook: sort of a reversed 20,000-entry book, against the literal exchange sort in the same run" "$v ms against $literal ms" "no slower" "$verdict"
+else
+  row "sysbook: sort of a reversed 20,000-entry book" "$why" "no slower than the literal exchange sort" "-"
+fi
 
 # chordix.
 timed_row "chordix: read a layout of 10,000 bindings" bench_chordix_layout BM_ReadLayout "" "report only"

@@ -1,11 +1,15 @@
 // sysbook over a big book: the start to the first frame, a search across the
-// book, and the exchange sort that follows every add.
+// book, the sort that follows every add (and the add itself, from the
+// accepted form to the redrawn list), and the sort of a reversed book beside
+// the literal exchange sort.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "addrbook/address_book_editor.h"
@@ -18,7 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int BOOK_ENTRIES = 20000;
 
 const std::string& book_path() {
   static const std::string path = std::string(BENCH_BINARY_DIR) + "/bench_sysbook_book.qad";
@@ -70,9 +73,10 @@ KeyCode note_first_key(KeyCode key) {
 }
 
 // From the command line to the first frame waiting for a key: the
-// readability check, screen start-up, loading 20,000 entries and drawing.
+// readability check, screen start-up, loading the entries and drawing.
 void BM_OpenToFirstFrame(benchmark::State& state) {
-  write_book(BOOK_ENTRIES);
+  const int entries = static_cast<int>(state.range(0));
+  write_book(entries);
   std::string program = "sysbook";
   std::string file = book_path();
   char* argv[] = {program.data(), file.data(), nullptr};
@@ -87,7 +91,7 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
       break;
     }
     key_filter = nullptr;
-    if (entries_at_first_key != BOOK_ENTRIES) {
+    if (entries_at_first_key != entries) {
       state.SkipWithError("the book was not loaded whole");
       break;
     }
@@ -95,26 +99,31 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
   }
   std::remove(book_path().c_str());
 }
-BENCHMARK(BM_OpenToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstFrame)->Arg(20000)->Arg(500000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The book in memory as the editor holds it, with the screen started.
-void load_book_in_memory(int entries) {
+// The book in memory as the editor holds it, with the screen started; a
+// sorted book is what sysbook saves after an add (an unsorted one costs the
+// exchange sort's n x n / 4 exchanges, whatever finds them).
+void load_book_in_memory(int entries, bool sorted = false) {
   fresh_machine();
   screen_init();
   colour_setup();
   list_init(&address_book, static_cast<int16_t>(BOOK_ENTRY_SIZE), LIST_COPY, 0);
   const AddressEntry add_new{};
   list_append(&address_book, &add_new);
-  for (int i = 0; i < entries; ++i) {
-    const AddressEntry e = make_entry(i);
-    list_append(&address_book, &e);
+  std::vector<AddressEntry> all;
+  for (int i = 0; i < entries; ++i) all.push_back(make_entry(i));
+  if (sorted) {
+    std::sort(all.begin(), all.end(),
+              [](const AddressEntry& a, const AddressEntry& b) { return entry_compare(&a, &b) < 0; });
   }
+  for (const AddressEntry& e : all) list_append(&address_book, &e);
 }
 
 // A search that tests every entry once: from the add-new row round the
 // whole book, for a text (or pattern) that nothing matches.
 void search_whole_book(benchmark::State& state, const char* text) {
-  load_book_in_memory(BOOK_ENTRIES);
+  load_book_in_memory(static_cast<int>(state.range(0)));
   window_open(book_list_window);
   for (auto _ : state) {
     for (const char* c = text; *c; ++c) headless_push_key(static_cast<unsigned char>(*c));
@@ -131,10 +140,10 @@ void search_whole_book(benchmark::State& state, const char* text) {
 }
 
 void BM_SearchPlainText(benchmark::State& state) { search_whole_book(state, "nobody here"); }
-BENCHMARK(BM_SearchPlainText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchPlainText)->Arg(20000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 void BM_SearchPattern(benchmark::State& state) { search_whole_book(state, "*[QZ]*E?+R*"); }
-BENCHMARK(BM_SearchPattern)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchPattern)->Arg(20000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 // A pattern of eleven asterisks over a name of 49 letters that it almost
 // matches, the worst a typed pattern can ask of the matcher.
@@ -148,11 +157,11 @@ void BM_MatchManyStars(benchmark::State& state) {
 BENCHMARK(BM_MatchManyStars)->Unit(benchmark::kMicrosecond);
 
 // The sort after an add: the book sorted, one new entry appended at the
-// end, then the whole book sorted again as book_key does.
+// end, then the whole book sorted again as book_key does. The new entry
+// sorts before every other, the most work an add can ask of the sort.
 void BM_SortAfterAdd(benchmark::State& state) {
   const int entries = static_cast<int>(state.range(0));
-  load_book_in_memory(entries);
-  list_sort(&address_book, entry_compare);
+  load_book_in_memory(entries, true);
   AddressEntry added{};
   std::memcpy(added.short_name.data(), "MIDDLE", 6);
   for (auto _ : state) {
@@ -170,7 +179,82 @@ void BM_SortAfterAdd(benchmark::State& state) {
   }
   list_clear(&address_book);
 }
-BENCHMARK(BM_SortAfterAdd)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAfterAdd)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond);
+
+// An add as the user sees it: from the key that accepts the entry form to
+// the next wait for a key, with the form closed, the entry appended, the
+// book sorted and the list redrawn, in a sorted book.
+Clock::time_point accepted_at;
+Clock::time_point redrawn_at;
+KeyCode note_accept_and_next(KeyCode key) {
+  if (key == 'Y') accepted_at = Clock::now();
+  if (key == KEY_ESC) redrawn_at = Clock::now();
+  return key;
+}
+
+void BM_AddToRedrawnList(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  load_book_in_memory(entries, true);
+  window_open(book_list_window);
+  key_filter = note_accept_and_next;
+  for (auto _ : state) {
+    headless_push_key(0x5200);  // Ins
+    for (const char* c = "middle\rMiddle Person\rm@x\rY"; *c; ++c) {
+      headless_push_key(static_cast<unsigned char>(*c));
+    }
+    headless_push_key(0x011B);  // Esc ends the browse
+    list_browse(&book_browser);
+    state.SetIterationTime(std::chrono::duration<double>(redrawn_at - accepted_at).count());
+    state.PauseTiming();
+    for (ListNode* n = address_book.head; n; n = n->next) {
+      if (std::memcmp(static_cast<AddressEntry*>(n->data)->short_name.data(), "MIDDLE", 7) == 0) {
+        list_delete(&address_book, n);
+        break;
+      }
+    }
+    state.ResumeTiming();
+  }
+  key_filter = nullptr;
+  if (address_book.count != entries + 1) state.SkipWithError("the add did not take");
+  window_close();
+  list_clear(&address_book);
+}
+BENCHMARK(BM_AddToRedrawnList)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The exchange sort as it was before the tree: every pair of positions
+// compared, for the row that compares the two on a reversed book.
+void literal_exchange_sort(LinkedList* list) {
+  for (ListNode* p = list->head; p != nullptr; p = p->next) {
+    for (ListNode* q = p->next; q != nullptr; q = q->next) {
+      if (entry_compare(p->data, q->data) > 0) std::swap(p->data, q->data);
+    }
+  }
+}
+
+void sort_reversed(benchmark::State& state, bool literal) {
+  const int entries = static_cast<int>(state.range(0));
+  load_book_in_memory(entries, true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The add-new entry first, then the entries in falling order.
+    std::vector<void*> elements;
+    for (ListNode* n = address_book.head; n; n = n->next) elements.push_back(n->data);
+    std::sort(elements.begin() + 1, elements.end(), [](void* a, void* b) { return entry_compare(a, b) > 0; });
+    std::size_t i = 0;
+    for (ListNode* n = address_book.head; n; n = n->next) n->data = elements[i++];
+    state.ResumeTiming();
+    if (literal) {
+      literal_exchange_sort(&address_book);
+    } else {
+      list_sort(&address_book, entry_compare);
+    }
+  }
+  list_clear(&address_book);
+}
+void BM_SortReversed(benchmark::State& state) { sort_reversed(state, false); }
+void BM_SortReversedLiteral(benchmark::State& state) { sort_reversed(state, true); }
+BENCHMARK(BM_SortReversed)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortReversedLiteral)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The scripted keyboard: keystroke words and pauses queued by the test. A
 // poll with nothing waiting lets one tick pass, as the terminal's wait does;
-// a test that waits for a key the script does not hold fails instead of
-// hanging.
+// taking a key lets the pauses before it pass at once, as the terminal's
+// blocking wait does; a test that waits for a key the script does not hold
+// fails instead of hanging.
 #include <stdexcept>
 #include <string>
 
@@ -80,7 +81,15 @@ uint16_t host_key_take() {
     script.pop_front();
   }
   if (script.empty()) {
-    throw std::runtime_error("headless keyboard: a key was taken, but the key script is empty");
+    // A wait that blocks for a key that never comes: the time passes up to
+    // the idle limit, as the polls would have let it pass.
+    const uint32_t limit = headless_machine.idle_limit_ticks;
+    const uint32_t left = headless_machine.idle_ticks <= limit ? limit + 1 - headless_machine.idle_ticks : 0;
+    headless_machine.ticks = static_cast<uint32_t>(
+        (static_cast<uint64_t>(headless_machine.ticks) + left) % HOST_TICKS_PER_DAY);
+    headless_machine.idle_ticks += left;
+    throw std::runtime_error("headless keyboard: waited " + std::to_string(limit) +
+                             " ticks for a key to take, but the key script is empty");
   }
   const uint16_t word = script.front().bios_word;
   script.pop_front();

@@ -31,7 +31,17 @@ void host_tone(uint16_t cycles, uint16_t half_period) {
 const std::vector<HeadlessTone>& headless_tones() { return headless_machine.tones; }
 
 // Nothing to send: tests read video memory directly.
-void host_flush() {}
+// What a terminal would have been sent: the screen as it is now.
+void host_flush() {
+  headless_machine.flushed_rows.clear();
+  for (int row = 0; row < 25; ++row) headless_machine.flushed_rows.push_back(headless_row_text(row));
+}
+
+std::string headless_flushed_row_text(int row) {
+  const auto& rows = headless_machine.flushed_rows;
+  return row >= 0 && static_cast<std::size_t>(row) < rows.size() ? rows[static_cast<std::size_t>(row)]
+                                                                  : std::string(80, ' ');
+}
 
 // Video memory keeps its 25 rows whatever the program draws.
 void host_set_rows_drawn(int) {}

@@ -30,6 +30,7 @@ struct HeadlessMachine {
   uint16_t bios_columns = 0;
 
   std::vector<HeadlessTone> tones;
+  std::vector<std::string> flushed_rows;  // the shown screen at the latest host_flush
   // A value of nullopt makes the variable unset.
   std::map<std::string, std::optional<std::string>> environment;
 };

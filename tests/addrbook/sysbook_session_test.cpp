@@ -80,6 +80,15 @@ TEST_F(Session, OpensWithTitleHelpLinesAndTheLineBesideTheRows) {
   EXPECT_EQ(s.row_attrs[1], 0x17);  // the window's colours
 }
 
+TEST_F(Session, PleaseWaitReachesTheTerminalBeforeTheBookIsRead) {
+  book(kThree);
+  ASSERT_EQ(run_session(path, {ESC}), SYSBOOK_OK);
+  // Nothing else flushes in this session: the frame sent is the one before
+  // the load, with the title and the notice in the still empty window.
+  EXPECT_NE(headless_flushed_row_text(2).find(" Address Book "), std::string::npos);
+  EXPECT_NE(headless_flushed_row_text(7).find("Please wait"), std::string::npos);
+}
+
 TEST_F(Session, AddSortsTheBookAndLeavesTheCursorOnTheAddNewRow) {
   book({{0, "ZED", "Zed Zero", "z@x"}, {0, "BAKER", "Mary Baker", "m@x"}});
   const int status = run_session(path, keys({{INS}, form("carter", "Carl Carter", "cc@x"), {F10},
@@ -507,7 +516,12 @@ class StopRequest : public Session {
   void SetUp() override {
     Session::SetUp();
     host_set_stop_hook(book_stop_save);
+    list_sort_stop = host_stop_pending;  // as address_book_main sets it
     key_filter = stop_at_key;
+  }
+  void TearDown() override {
+    list_sort_stop = nullptr;
+    Session::TearDown();
   }
   // Runs the keys; the status the program ended with.
   int run_until_stop(const std::vector<uint16_t>& k, KeyCode at) {
@@ -536,6 +550,41 @@ TEST_F(StopRequest, DuringAFormSavesTheBookWithoutTheHalfTypedEntry) {
   EXPECT_EQ(run_until_stop(keys({{F3}, typed("Renamed"), {ENTER, DOWN, CTRL_E}, typed("HALF!"), {ENTER, ESC}}), '!'),
             128 + SIGTERM);
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Renamed"), kThree));
+}
+
+// A stop at the answer to "Accept this data?" comes while the book is
+// sorted after the add. A quick sort is waited for; a long one is left, and
+// the book is saved with the accepted entry appended unsorted.
+TEST_F(StopRequest, DuringTheSortAfterAnAddWaitsOnlyForAQuickSort) {
+  std::vector<EntrySpec> reversed;
+  for (int i = 20000; i > 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "E%05d", i);
+    reversed.push_back({0, name, "Someone", "s@x"});
+  }
+  struct Case {
+    const char* what;
+    std::vector<EntrySpec> start;
+    std::vector<EntrySpec> saved;
+  };
+  const EntrySpec added{0, "B0", "Dora", "d@x"};
+  std::vector<EntrySpec> appended = reversed;
+  appended.push_back(added);
+  const Case cases[] = {
+      {"three entries: the sort finishes", kThree, {kThree[0], kThree[1], added, kThree[2]}},
+      {"20,000 reversed: the sort is left", reversed, appended},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_stop_request_reset();
+    host_set_stop_hook(book_stop_save);
+    book(c.start);
+    EXPECT_EQ(run_until_stop(keys({{INS}, typed("b0"), {ENTER}, typed("Dora"), {ENTER}, typed("d@x"), {ENTER, 'Y'}}),
+                             'Y'),
+              128 + SIGTERM);
+    EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), c.saved));
+    if (address_book.head) list_clear(&address_book);
+  }
 }
 
 TEST_F(StopRequest, UnchangedBookIsNotWritten) {

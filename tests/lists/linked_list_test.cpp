@@ -1,5 +1,5 @@
 // The linked list: links and counts after every operation, the three
-// ownership modes, delete results, the exchange sort, failure codes, and
+// ownership modes, delete results, the sort, failure codes, and
 // allocation failures that must leave the list and the heap as they were.
 
 #include "ui/lists/linked_list.h"
@@ -414,8 +414,9 @@ TEST_F(LinkedListTest, AllocationFailureLeavesListAndHeapUnchanged) {
   }
 }
 
-// Sort: comparisons come as (earlier, later), n(n-1)/2 of them, and equal
-// elements end up in the exchange sort's own order.
+// Sort: elements change places, nodes stay, and equal elements end up in the
+// exchange sort's own order (list_sort_order_test.cpp holds it against the
+// literal passes). One node needs no comparison at all.
 struct SortCall {
   char first;
   char second;
@@ -433,11 +434,10 @@ TEST_F(LinkedListTest, SortOrdersByExchangingElementsNotNodes) {
   struct Case {
     const char* start;
     const char* sorted;
-    std::size_t comparisons;
   };
   const Case cases[] = {
-      {"a", "a", 0},       {"ba", "ab", 1},       {"zyx", "xyz", 3},
-      {"abc", "abc", 3},   {"dcab", "abcd", 6},   {"banana", "aaabnn", 15},
+      {"a", "a"},       {"ba", "ab"},       {"zyx", "xyz"},
+      {"abc", "abc"},   {"dcab", "abcd"},   {"banana", "aaabnn"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
@@ -450,28 +450,15 @@ TEST_F(LinkedListTest, SortOrdersByExchangingElementsNotNodes) {
     EXPECT_EQ(list_sort(&list, compare_letters), 1);
     EXPECT_EQ(list_error, 0);
     EXPECT_EQ(letters(list), c.sorted);
-    EXPECT_EQ(sort_calls.size(), c.comparisons);
+    if (list.count == 1) {
+      EXPECT_TRUE(sort_calls.empty());
+    }
     std::vector<ListNode*> after;
     for (ListNode* n = list.head; n != nullptr; n = n->next) after.push_back(n);
     EXPECT_EQ(after, nodes) << "nodes keep their places in the chain";
     EXPECT_TRUE(links_hold(list));
     list_clear(&list);
   }
-}
-
-TEST_F(LinkedListTest, SortComparesEarlierWithLaterAndExchangesOnPositive) {
-  list_init(&list, 1, LIST_COPY, 0);
-  fill("ZYX");
-  sort_calls.clear();
-  ASSERT_EQ(list_sort(&list, compare_letters), 1);
-  // Z,Y,X -> (Z,Y) swap -> Y,Z,X -> (Y,X) swap -> X,Z,Y -> (Z,Y) swap -> X,Y,Z
-  ASSERT_EQ(sort_calls.size(), 3u);
-  const SortCall expected[] = {{'Z', 'Y'}, {'Y', 'X'}, {'Z', 'Y'}};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(sort_calls[i].first, expected[i].first) << "call " << i;
-    EXPECT_EQ(sort_calls[i].second, expected[i].second) << "call " << i;
-  }
-  EXPECT_EQ(letters(list), "XYZ");
 }
 
 TEST_F(LinkedListTest, SortIsNotStable) {

@@ -21,8 +21,10 @@ bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 
 int fold_ascii_upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
+}  // namespace
+
 // Case-insensitive for a to z, other bytes by their unsigned values.
-int16_t compare_names(const void* first, const void* second) {
+int16_t chooser_compare_names(const void* first, const void* second) {
   const auto* a = static_cast<const unsigned char*>(first);
   const auto* b = static_cast<const unsigned char*>(second);
   for (;; ++a, ++b) {
@@ -31,6 +33,8 @@ int16_t compare_names(const void* first, const void* second) {
     if (ca == 0) return 0;
   }
 }
+
+namespace {
 
 LinkedList chooser_list{};
 
@@ -154,7 +158,7 @@ int file_choose(char* text, int width) {
   if (window_create_std(1, 1, CHOOSER_WIDTH, height, attr_bright | WIN_NO_ANIMATION | WIN_AT_CURSOR)) {
     window_set_title(" Choose: ");
     chooser_browser.rows = static_cast<int16_t>(count < CHOOSER_MAX_ROWS ? count : CHOOSER_MAX_ROWS);
-    list_sort(&chooser_list, compare_names);
+    list_sort(&chooser_list, chooser_compare_names);
     list_browse(&chooser_browser);
     window_close();
     if (chooser_browser.result != LIST_RESULT_ESC && chooser_browser.result_ptr) {

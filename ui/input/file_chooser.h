@@ -21,6 +21,10 @@ constexpr int CHOOSER_DEFAULT_WIDTH = 65;
 // nothing was chosen, text unchanged. A width of 0 means 65.
 int file_choose(char* text, int width);
 
+// The order of the listed names (for list_sort): a to z count as A to Z,
+// other bytes compare by their unsigned values.
+int16_t chooser_compare_names(const void* first, const void* second);
+
 // The list browser's callbacks.
 const char* chooser_item_text(LinkedList* list, ListNode* node, uint16_t flags);
 int16_t chooser_type_ahead(KeyCode key, int16_t row, ListBrowser* browser, ListNode** cursor);

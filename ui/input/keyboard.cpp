@@ -19,6 +19,11 @@ constexpr uint32_t kTicksPerSecond = 18;
 uint32_t last_ticks = 0;
 bool second_counted = false;
 
+// Only the hooks need key_poll's clock while nothing is typed. Without them
+// the host's own wait for a keystroke blocks until input or a signal comes,
+// so an idle program does not wake up at every tick.
+bool clock_needed() { return tick_hook != nullptr || second_hook != nullptr; }
+
 }  // namespace
 
 void key_poll_reset() {
@@ -46,7 +51,9 @@ int key_poll() {
 
 KeyCode key_read() {
   for (;;) {
-    while (!key_poll()) {
+    if (clock_needed()) {
+      while (!key_poll()) {
+      }
     }
     const uint16_t word = host_key_take();
     const KeyCode code = (word & 0xFF) != 0 ? static_cast<KeyCode>(word & 0xFF)

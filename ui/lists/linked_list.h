@@ -34,6 +34,9 @@ constexpr int16_t LIST_NO_MEMORY = 1;
 constexpr int16_t LIST_FULL = 2;
 constexpr int16_t LIST_BAD_ARGUMENT = 3;
 constexpr int16_t LIST_NOT_IN_NODE_MODE = 4;
+// list_sort left a long sort for a stop request (list_sort_stop); the list
+// is as it was before the sort.
+constexpr int16_t LIST_STOPPED = 5;
 
 // Why the latest list operation failed; consult it only after a failure.
 extern int16_t list_error;
@@ -60,7 +63,18 @@ ListNode* list_insert_sized(LinkedList* list, ListNode* node,
                             const void* element, int16_t size);
 ListNode* list_insert(LinkedList* list, ListNode* node, const void* element);
 ListNode* list_delete(LinkedList* list, ListNode* node);
+// The exchange sort's result: for each position P from the head, for each
+// later position Q, P's and Q's elements change places when
+// compare(P's element, Q's element) > 0. The comparison must order
+// consistently (a before b and b before c: a before c), as a comparison of
+// keys does. When a stop request (list_sort_stop) comes during a sort that is not about to
+// finish, the sort returns 0 with list_error LIST_STOPPED and leaves the
+// list as it was.
 int list_sort(LinkedList* list, ListCompareFn compare);
+// Asked now and then during a sort: non-zero when a stop request waits to
+// be served (sysbook sets it to host_stop_pending). Null: every sort runs to
+// its end.
+extern int (*list_sort_stop)();
 
 // The element a node holds, whatever the list's mode (in mode 2 that is the
 // address of the node's data field, not its contents).
