@@ -12,10 +12,7 @@ namespace {
 // Quoted when a reader would otherwise split it or trim it.
 void put_field(std::string* out, const std::string& value) {
   bool quote = !value.empty() && (value.front() == ' ' || value.back() == ' ');
-  for (std::size_t i = 0; i < value.size() && !quote; ++i) {
-    const char c = value[i];
-    quote = c == ',' || c == '"' || c == '\r' || c == '\n';
-  }
+  for (const char c : value) quote |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');
   if (!quote) {
     *out += value;
     return;
@@ -158,7 +155,7 @@ bool book_csv_read(BookLineReader* in, BookImportSink sink, void* context, BookP
   while (read_record(in, &fields, &count, &line, &first, error)) {
     const auto take = [&](int column, std::string* value) {
       if (where[column] >= 0 && static_cast<std::size_t>(where[column]) < count) {
-        value->assign(fields[where[column]]);
+        value->swap(fields[where[column]]);  // both strings keep their memory for the next record
       } else {
         value->clear();
       }

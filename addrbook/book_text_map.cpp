@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/locale_text.h"
@@ -116,12 +117,19 @@ void book_text_from_utf8(std::string_view utf8, uint8_t* field, std::size_t widt
     if (length < width) field[length] = static_cast<uint8_t>(byte);
     ++length;
   };
+  const auto printable_ascii = [&](std::size_t i) {
+    const auto b = static_cast<uint8_t>(utf8[i]);
+    return b >= 0x20 && b < 0x7F;
+  };
   std::size_t at = 0;
   while (at < utf8.size()) {
-    const uint8_t first = static_cast<uint8_t>(utf8[at]);
-    if (first >= 0x20 && first < 0x7F) {  // the common case
-      put(static_cast<char>(first));
-      ++at;
+    // The common case, a run of printable ASCII, is copied at once.
+    std::size_t end = at;
+    while (end < utf8.size() && printable_ascii(end)) ++end;
+    if (end > at) {
+      if (length < width) std::memcpy(field + length, utf8.data() + at, std::min(end - at, width - length));
+      length += end - at;
+      at = end;
       continue;
     }
     const long decoded = utf8_decode_next(utf8, &at);

@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr std::size_t FLUSH_BYTES = 64 * 1024;
+// Text and records go to the output in blocks as large as the replacement
+// writes to disk.
+constexpr std::size_t FLUSH_BYTES = HOST_REPLACE_BLOCK;
 
 // `name` is the program's (code page 437) name; the message gives it as the
 // host spells it.
