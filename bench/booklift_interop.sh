@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # booklift's export to CSV and import back of a 1,000,000-entry book,
-# against booklift's legacy conversion of as many records, best wall time of
-# BENCH_RUNS rounds (default 3) each; and the import's peak memory at
-# 100,000 and 1,000,000 entries (from /usr/bin/time, when there).
+# against booklift's legacy conversion of as many records, best wall time and
+# best CPU time (user + system) of BENCH_RUNS rounds (default 3) each; and
+# the import's peak memory at 100,000 and 1,000,000 entries (from
+# /usr/bin/time, when there).
 #
 # Usage: bench/booklift_interop.sh [BUILD_DIR]
 # Prints one "key value" line per figure; a failure prints "error <why>" and
@@ -33,14 +34,14 @@ make_legacy() {
 make_legacy "$records" "$work/BIG.ADR" || fail "could not write the legacy file"
 make_legacy "$small_records" "$work/SMALL.ADR" || fail "could not write the legacy file"
 
-best_legacy="" best_export="" best_import=""
+best_legacy="" best_export="" best_import="" cpu_legacy="" cpu_export="" cpu_import=""
 for _ in $(seq "$runs"); do
   measure "$work/BIG.QAD" "$booklift" "$work/BIG.ADR" "$work/BIG.QAD"
-  best_legacy=$(min "$best_legacy" "$elapsed_us")
+  best_legacy=$(min "$best_legacy" "$elapsed_us"); cpu_legacy=$(min "$cpu_legacy" "$cpu_us")
   measure "$work/BIG.csv" "$booklift" --export csv "$work/BIG.QAD" "$work/BIG.csv"
-  best_export=$(min "$best_export" "$elapsed_us")
+  best_export=$(min "$best_export" "$elapsed_us"); cpu_export=$(min "$cpu_export" "$cpu_us")
   measure "$work/BACK.QAD" "$booklift" --import csv "$work/BIG.csv" "$work/BACK.QAD"
-  best_import=$(min "$best_import" "$elapsed_us"); big_kb=$peak_kb
+  best_import=$(min "$best_import" "$elapsed_us"); cpu_import=$(min "$cpu_import" "$cpu_us"); big_kb=$peak_kb
 done
 
 # The way back gives the same entries (flags aside: the editor's 0x01 both).
@@ -59,5 +60,8 @@ echo "csv_bytes $(wc -c < "$work/BIG.csv")"
 echo "legacy_ms $(ms "$best_legacy")"
 echo "export_ms $(ms "$best_export")"
 echo "import_ms $(ms "$best_import")"
+echo "legacy_cpu_ms $(ms "$cpu_legacy")"
+echo "export_cpu_ms $(ms "$cpu_export")"
+echo "import_cpu_ms $(ms "$cpu_import")"
 echo "import_peak_kb ${big_kb:-unmeasured}"
 echo "import_small_peak_kb ${small_kb:-unmeasured}"

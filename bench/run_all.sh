@@ -229,6 +229,11 @@ if [ -z "$interop_error" ] && [ -n "$ex" ] && [ -n "$im" ] && [ -n "$lg" ]; then
   if below "$r" 3; then verdict=met; else verdict="NOT met"; fi
   row "booklift: 1,000,000 entries to CSV and back, against a legacy conversion of as many" \
     "$ex + $im ms against $lg ms ($r x)" "within 3 x the conversion" "$verdict"
+  interop export_cpu_ms; ex=$v; interop import_cpu_ms; im=$v; interop legacy_cpu_ms; lg=$v
+  both=$(awk -v a="$ex" -v b="$im" 'BEGIN { printf "%.1f", a + b }')
+  r=$(ratio "$both" "$lg")
+  if below "$r" 3; then verdict=met; else verdict="NOT met"; fi
+  row "booklift: the same in CPU time (user + system)" "$ex + $im ms against $lg ms ($r x)" "within 3 x the conversion" "$verdict"
   interop import_small_peak_kb; small=$v; interop import_peak_kb; big=$v
   if [ "$big" = unmeasured ]; then
     row "booklift --import peak memory, 100,000 and 1,000,000 entries" "not measured (no /usr/bin/time)" "constant memory" "-"
