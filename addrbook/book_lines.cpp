@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr std::size_t BLOCK_BYTES = 64 * 1024;
+constexpr std::size_t BLOCK_BYTES = 1 << 20;
 
 // Refills the block when it is used up; false when nothing is left.
 bool fill(BookLineReader* reader) {

@@ -193,6 +193,8 @@ BookTransferStatus book_export(const BookFormat* format, const char* book_name, 
     tell_errno(book_name, errno);
     return TRANSFER_INPUT_FAILED;
   }
+  // The records are read one by one: from a large buffer, few reads.
+  std::setvbuf(book, nullptr, _IOFBF, FLUSH_BYTES);
   const bool to_stdout = !output_name || std::strcmp(output_name, "-") == 0;
   const char* shown = to_stdout ? "standard output" : output_name;
   HostReplace replace;
