@@ -17,26 +17,21 @@ constexpr std::size_t PATTERN_BYTES = 256;
 
 struct QueryRun {
   char pattern[PATTERN_BYTES + 2];
+  CompiledPattern compiled;  // points into `pattern`
   unsigned long matches = 0;
   std::string lines;
 };
 
-// The matcher folds both strings in place: it gets copies.
 template <std::size_t N>
-bool field_matches(const char* pattern, const std::array<uint8_t, N>& field) {
-  char text[N + 1];
-  const std::size_t n = strnlen(reinterpret_cast<const char*>(field.data()), N);
-  std::memcpy(text, field.data(), n);
-  text[n] = 0;
-  char folded[sizeof QueryRun::pattern];
-  std::snprintf(folded, sizeof folded, "%s", pattern);
-  return match_pattern(folded, text) != 0;
+bool field_matches(const CompiledPattern& compiled, const std::array<uint8_t, N>& field) {
+  return pattern_match(compiled, reinterpret_cast<const char*>(field.data()),
+                       strnlen(reinterpret_cast<const char*>(field.data()), N)) != 0;
 }
 
 bool query_entry(const AddressEntry& entry, void* context) {
   auto* run = static_cast<QueryRun*>(context);
-  if (!field_matches(run->pattern, entry.short_name) && !field_matches(run->pattern, entry.name) &&
-      !field_matches(run->pattern, entry.address)) {
+  if (!field_matches(run->compiled, entry.short_name) && !field_matches(run->compiled, entry.name) &&
+      !field_matches(run->compiled, entry.address)) {
     return true;
   }
   ++run->matches;
@@ -54,6 +49,7 @@ int entry_query(const char* pattern, const char* book_name) {
   uint8_t typed[PATTERN_BYTES + 1] = {};
   book_text_from_utf8(locale_to_utf8(pattern), typed, PATTERN_BYTES, "pattern", 0, nullptr);
   search_pattern_make(reinterpret_cast<const char*>(typed), run.pattern, sizeof run.pattern);
+  pattern_compile(&run.compiled, run.pattern);
 
   std::FILE* book = host_fopen(book_name, "rb");
   if (!book) {

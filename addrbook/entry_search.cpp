@@ -12,20 +12,18 @@ namespace {
 
 constexpr std::size_t kSearchBuffer = 30;
 
-// The field as a string the matcher may fold in place.
+// A field up to its NUL or its end, matched where it lies: the matcher
+// folds as it compares, so the entry needs no copy.
 template <std::size_t N>
-void field_copy(const std::array<uint8_t, N>& field, char (&out)[N + 1]) {
-  const std::size_t n = strnlen(reinterpret_cast<const char*>(field.data()), N);
-  std::memcpy(out, field.data(), n);
-  out[n] = 0;
+std::size_t field_length(const std::array<uint8_t, N>& field) {
+  return strnlen(reinterpret_cast<const char*>(field.data()), N);
 }
 
-bool entry_matches(char* pattern, const AddressEntry* entry) {
-  char short_name[ENTRY_SHORT_NAME_WIDTH + 1];
-  char name[ENTRY_NAME_WIDTH + 1];
-  field_copy(entry->short_name, short_name);
-  field_copy(entry->name, name);
-  return match_pattern(pattern, short_name) || match_pattern(pattern, name);
+bool entry_matches(const CompiledPattern& pattern, const AddressEntry* entry) {
+  const auto* short_name = reinterpret_cast<const char*>(entry->short_name.data());
+  const auto* name = reinterpret_cast<const char*>(entry->name.data());
+  return pattern_match(pattern, short_name, field_length(entry->short_name)) ||
+         pattern_match(pattern, name, field_length(entry->name));
 }
 
 }  // namespace
@@ -44,12 +42,15 @@ void entry_search(LinkedList* list, ListNode** cursor) {
   // Room for the whole buffer between the two asterisks.
   char pattern[kSearchBuffer + 2];
   search_pattern_make(text, pattern, sizeof pattern);
+  // Folded and read once for the whole round, not once for every name.
+  CompiledPattern compiled;
+  pattern_compile(&compiled, pattern);
 
   ListNode* candidate = (*cursor)->next;
   for (;;) {
     if (!candidate) candidate = list->head;
     if (candidate == *cursor) return;
-    if (entry_matches(pattern, static_cast<const AddressEntry*>(list_element(list, candidate)))) {
+    if (entry_matches(compiled, static_cast<const AddressEntry*>(list_element(list, candidate)))) {
       *cursor = candidate;
       return;
     }

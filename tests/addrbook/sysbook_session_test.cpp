@@ -335,6 +335,7 @@ const SearchCase kSearches[] = {
     {"plain text matches a short name", 0, "vis", 4},
     {"a pattern is anchored at both ends", 0, "s*", 4},
     {"a pattern over the short name", 0, "b?k*", 2},
+    {"a \"+\" in a plain text still repeats", 0, "ba+k", 2},
     {"an empty text finds the next non-empty name", 0, "", 1},
     {"no match leaves the cursor", 2, "zzz", 2},
     {"the search wraps from the last entry", 4, "adams", 1},

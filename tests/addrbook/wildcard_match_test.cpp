@@ -28,6 +28,22 @@ TEST_P(MatchTable, GivesTheExpectedAnswer) {
       << "pattern \"" << c.pattern << "\" text \"" << c.text << "\"";
 }
 
+// The search's way: the pattern compiled once, the text read where it lies
+// and not folded in place; the substring shortcut and the general path
+// agree with match_pattern.
+TEST_P(MatchTable, CompiledPatternGivesTheSameAnswer) {
+  const MatchCase& c = GetParam();
+  std::string p = c.pattern;
+  CompiledPattern compiled;
+  pattern_compile(&compiled, p.data());
+  const std::string t = c.text;
+  EXPECT_EQ(pattern_match(compiled, t.data(), t.size()), c.expected)
+      << "pattern \"" << c.pattern << "\" text \"" << c.text << "\"";
+  EXPECT_EQ(pattern_match_general(compiled, t.data(), t.size()), c.expected)
+      << "pattern \"" << c.pattern << "\" text \"" << c.text << "\"";
+  EXPECT_EQ(t, c.text);
+}
+
 const MatchCase kEmptyAndStars[] = {
     {"", "", 1},       {"", "A", 0},         {"*", "", 1},        {"*", "ANYTHING", 1},
     {"**", "", 0},     {"**", "X", 1},       {"**", "XYZ", 1},    {"A*", "A", 1},
@@ -134,6 +150,53 @@ const MatchCase kNationalCase[] = {
     {"\xE1", "S", 0},
 };
 INSTANTIATE_TEST_SUITE_P(NationalCase, MatchTable, ::testing::ValuesIn(kNationalCase));
+
+// A plain search text between asterisks: a folded substring of a non-empty
+// text; the bytes that look like set syntax outside a set are plain.
+const MatchCase kPlainText[] = {
+    {"*smith*", "SMITH", 1},    {"*smith*", "J. Smith", 1}, {"*smith*", "Smithers", 1},
+    {"*smith*", "SMIT", 0},     {"*smith*", "", 0},         {"*AAB*", "AAAB", 1},
+    {"*AAB*", "ABAB", 0},       {"**", "", 0},              {"**", "X", 1},
+    {"*]^-*", "A]^-B", 1},      {"*]^-*", "]^", 0},         {"*\x81*", "M\x9Aller", 1},
+    {"*nobody here*", "Person number 1 of the book", 0},
+};
+INSTANTIATE_TEST_SUITE_P(PlainText, MatchTable, ::testing::ValuesIn(kPlainText));
+
+TEST(CompiledPattern, OnlyAPlainTextBetweenAsterisksTakesTheSubstringScan) {
+  const struct {
+    const char* pattern;
+    bool substring;
+  } cases[] = {
+      {"*NOBODY HERE*", true}, {"**", true},    {"*]*", true},     {"*A+B*", false}, {"*A?*", false},
+      {"*[A]*", false},        {"*A*B*", false}, {"*A", false},     {"A*", false},    {"*", false},
+  };
+  for (const auto& c : cases) {
+    std::string p = c.pattern;
+    CompiledPattern compiled;
+    pattern_compile(&compiled, p.data());
+    EXPECT_EQ(compiled.substring, c.substring) << c.pattern;
+  }
+}
+
+TEST(CompiledPattern, ReadsNoFurtherThanTheLengthGiven) {
+  // An entry's field is matched where it lies: what follows the length is
+  // not the text's.
+  const struct {
+    const char* pattern;
+    std::size_t length;
+    uint16_t expected;
+  } cases[] = {
+      {"*C*", 2, 0}, {"*B*", 2, 1}, {"AB", 2, 1}, {"AB*", 2, 1}, {"A[B-C]+", 2, 1}, {"*B?", 2, 0}, {"??", 2, 1},
+  };
+  const char text[] = "ABCD";
+  for (const auto& c : cases) {
+    std::string p = c.pattern;
+    CompiledPattern compiled;
+    pattern_compile(&compiled, p.data());
+    EXPECT_EQ(pattern_match(compiled, text, c.length), c.expected) << c.pattern;
+    EXPECT_EQ(pattern_match_general(compiled, text, c.length), c.expected) << c.pattern;
+  }
+}
 
 TEST(MatchPattern, FoldsBothStringsInPlace) {
   char pattern[] = "*smi[a-z]h*";

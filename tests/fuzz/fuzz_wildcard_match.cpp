@@ -1,7 +1,9 @@
 // Any pattern against any text of up to 49 bytes: the matcher ends with 0
 // or 1, folds both strings as it says, gives the same answer twice, matches
 // a pattern without wildcards only against itself; every set it can meet
-// is read within its pattern.
+// is read within its pattern. The compiled pattern, reading the text where
+// it lies, answers the same by its shortcut and by its general path, and a
+// plain text between asterisks is a folded substring of a non-empty text.
 //
 // Input: the text's length (modulo 50), the text, then the pattern; each
 // string ends early at a NUL, as a C string does.
@@ -29,6 +31,17 @@ uint16_t match(const std::string& pattern, const std::string& text) {
   FUZZ_CHECK(result == 0 || result == 1);
   FUZZ_CHECK(p == folded(pattern));
   FUZZ_CHECK(t == folded(text));
+  return result;
+}
+
+// The search's way: compiled once, the text not folded in place.
+uint16_t match_compiled(const std::string& pattern, const std::string& text) {
+  std::string p = pattern;
+  CompiledPattern compiled;
+  pattern_compile(&compiled, p.data());
+  FUZZ_CHECK(p == folded(pattern));
+  const uint16_t result = pattern_match(compiled, text.data(), text.size());
+  FUZZ_CHECK(pattern_match_general(compiled, text.data(), text.size()) == result);
   return result;
 }
 
@@ -67,9 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const uint16_t result = match(pattern, text);
   FUZZ_CHECK(match(pattern, text) == result);
+  FUZZ_CHECK(match_compiled(pattern, text) == result);
   FUZZ_CHECK(match("*", text) == 1);
   if (pattern.find_first_of("*?[+") == std::string::npos) {
     FUZZ_CHECK(result == (folded(pattern) == folded(text) ? 1 : 0));
+    const bool inside = !text.empty() && folded(text).find(folded(pattern)) != std::string::npos;
+    FUZZ_CHECK(match("*" + pattern + "*", text) == (inside ? 1 : 0));
+    FUZZ_CHECK(match_compiled("*" + pattern + "*", text) == (inside ? 1 : 0));
   }
   // A leading "*" may skip nothing, so it keeps every match of a non-empty text.
   if (result == 1 && !text.empty() && !pattern.empty()) FUZZ_CHECK(match("*" + pattern, text) == 1);
