@@ -21,12 +21,19 @@ int address_book_main(int argc, char** argv) {
   int first = 1;
   bool read_only = false;
   for (; first < argc && is_read_only_option(argv[first]); ++first) read_only = true;
+  // "--" ends the options, so a book whose name begins with "-" can be opened.
+  if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
   if (first >= argc) {
     std::fputs("\n", stdout);
     std::fputs(text_usage_title, stdout);
     std::fputs(text_usage_notice, stdout);
     std::fputs(text_usage, stdout);
     std::fflush(stdout);
+    return SYSBOOK_USAGE;
+  }
+  // An empty name would name no file at all; say so rather than start.
+  if (argv[first][0] == '\0') {
+    std::fputs("sysbook: no file name was given\n", stderr);
     return SYSBOOK_USAGE;
   }
   const std::string name = host_name_from_host(argv[first]);  // the host's spelling to the program's

@@ -2,6 +2,7 @@
 #include "addrbook/book_convert.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -59,6 +60,7 @@ BookConvertResult book_convert_file(const char* old_name, const char* new_name) 
   HostReplace replace;
   if (!replace.open(new_name)) {
     std::fclose(old_file);
+    errno = replace.error();  // booklift names the reason
     return CONVERT_NEW_UNWRITABLE;
   }
 
@@ -91,7 +93,10 @@ BookConvertResult book_convert_file(const char* old_name, const char* new_name) 
 
   // Any way out but the commit aborts the replacement (its destructor).
   if (!written || read_failed || stopped) {
+    if (!read_failed) errno = replace.error();
     return read_failed && written ? CONVERT_OLD_UNREADABLE : CONVERT_NEW_UNWRITABLE;
   }
-  return replace.commit() ? CONVERT_DONE : CONVERT_NEW_UNWRITABLE;
+  if (replace.commit()) return CONVERT_DONE;
+  errno = replace.error();
+  return CONVERT_NEW_UNWRITABLE;
 }

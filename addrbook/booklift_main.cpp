@@ -1,12 +1,20 @@
 // booklift: converts an address book of the older layout into the current
-// one, from the command line. No screen handling: at most the usage text, on
-// standard output, a refused file name on standard error, and the outcome
-// as the exit status.
+// one, from the command line; with GNU-style long options it also moves a
+// book to and from the formats other mail programs read. No screen
+// handling: texts on standard output and error, the outcome as the status.
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "addrbook/book_convert.h"
+#include "addrbook/book_transfer.h"
+#include "addrbook/entry_lookup.h"
 #include "platform/host.h"
+#include "platform/locale_text.h"
+#include "platform/program_options.h"
 
 namespace {
 
@@ -19,7 +27,35 @@ constexpr char USAGE_TEXT[] =
     "   <newfile> must have the extension .QAD\n"
     "\n";
 
+constexpr char OPTIONS_TEXT[] =
+    "   Moving a book to and from other mail programs:\n"
+    "      booklift --export FORMAT BOOK [OUTPUT]\n"
+    "      booklift --import FORMAT INPUT BOOK [--force | --merge] [--long-name TEXT]\n"
+    "      booklift --list BOOK\n"
+    "      booklift --query PATTERN BOOK\n"
+    "   FORMAT: csv, vcard, ldif (export and import); mutt, abook (export only)\n"
+    "   OUTPUT and INPUT \"-\" (or no OUTPUT): standard output and input\n"
+    "      --vcard-version 3.0  write vCard 3.0 instead of 4.0\n"
+    "      --force              replace an existing BOOK\n"
+    "      --merge              add the entries to an existing BOOK, sorted by index\n"
+    "      --long-name TEXT     the new book's long name\n"
+    "      --                   ends the options\n"
+    "      --help, --version\n"
+    "\n";
+
 constexpr int STATUS_USAGE = 3;
+
+void print_usage(std::FILE* out, bool with_options) {
+  std::fwrite(USAGE_TEXT, 1, sizeof USAGE_TEXT - 1, out);
+  if (with_options) std::fwrite(OPTIONS_TEXT, 1, sizeof OPTIONS_TEXT - 1, out);
+  std::fflush(out);
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "booklift: %s\n", message.c_str());
+  print_usage(stderr, true);
+  return STATUS_USAGE;
+}
 
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -32,33 +68,177 @@ bool is_help_switch(const char* argument) {
   return false;
 }
 
+// sysbook holds the book it edits locked: replacing it now would lose the
+// editor's work, or the editor's save would lose what booklift wrote. True
+// (after saying so) when `dos_name` is such a book.
+bool book_being_edited(const char* dos_name) {
+  if (!host_file_locked(dos_name)) return false;
+  std::fprintf(stderr, "booklift: \"%s\" is being edited in sysbook; it was not replaced\n",
+               host_name_for_message(dos_name).c_str());
+  return true;
+}
+
+// The command line as it always was: nothing, a help switch, one or two names.
+int convert_command(int count, char** arguments, bool switches) {
+  if ((count >= 1 && switches && is_help_switch(arguments[0])) || count == 1) {
+    print_usage(stdout, false);
+    return STATUS_USAGE;
+  }
+  const char* old_name = count >= 2 ? arguments[0] : "KORVEL.ADR";
+  const char* new_name = count >= 2 ? arguments[1] : "KORVEL.QAD";
+  // The names as the host spells them, to the program's code page 437.
+  if (book_being_edited(host_name_from_host(new_name).c_str())) return CONVERT_NEW_UNWRITABLE;
+  const int status = book_convert_file(host_name_from_host(old_name).c_str(), host_name_from_host(new_name).c_str());
+  if (host_stop_pending()) return status;
+  if (status == CONVERT_OLD_UNREADABLE || status == CONVERT_NEW_UNWRITABLE) {
+    const char* name = status == CONVERT_OLD_UNREADABLE ? old_name : new_name;
+    if (name[0] == '\0') {
+      std::fputs("booklift: no file name was given\n", stderr);
+    } else if (const char* why = host_name_refusal()) {
+      // A name refused by the host (a planted case variant) is said as such.
+      std::fprintf(stderr, "booklift: %s\n", why);
+    } else {
+      std::fprintf(stderr, "booklift: %s: %s\n", name, errno ? std::strerror(errno) : "cannot be written");
+    }
+  }
+  return status;
+}
+
+struct LongCommand {
+  std::string action;   // "--export", "--import", "--list", "--query"
+  std::string value;    // its FORMAT or PATTERN
+  std::vector<const char*> names;
+  bool force = false;
+  bool merge = false;
+  bool has_long_name = false;
+  std::string long_name;
+  int vcard_version = 4;
+};
+
+// Takes "--name VALUE" or "--name=VALUE"; false when the value is missing.
+bool option_value(const std::string& argument, const char* name, int argc, char** argv, int* i, std::string* value) {
+  const std::size_t length = std::strlen(name);
+  if (argument.compare(0, length, name) != 0) return false;
+  if (argument.size() > length && argument[length] == '=') {
+    *value = argument.substr(length + 1);
+    return true;
+  }
+  if (argument.size() != length || *i + 1 >= argc) return false;
+  *value = argv[++*i];
+  return true;
+}
+
+int long_command(int argc, char** argv) {
+  LongCommand command;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (options_ended || argument.compare(0, 2, "--") != 0) {
+      command.names.push_back(argv[i]);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    switch (program_option(argv[i])) {
+      case PROGRAM_OPTION_HELP:
+        print_usage(stdout, true);
+        return 0;
+      case PROGRAM_OPTION_VERSION:
+        program_print_version("booklift");
+        return 0;
+      default:
+        break;
+    }
+    const std::string name = argument.substr(0, argument.find('='));
+    std::string value;
+    if (name == "--export" || name == "--import" || name == "--query") {
+      if (!command.action.empty()) return usage_error(name + " and " + command.action + " do not go together");
+      if (!option_value(argument, name.c_str(), argc, argv, &i, &value)) {
+        return usage_error(name + (name == "--query" ? " needs a PATTERN" : " needs a FORMAT"));
+      }
+      command.action = name;
+      command.value = value;
+    } else if (argument == "--list") {
+      if (!command.action.empty()) return usage_error("--list and " + command.action + " do not go together");
+      command.action = argument;
+    } else if (argument == "--force") {
+      command.force = true;
+    } else if (argument == "--merge") {
+      command.merge = true;
+    } else if (name == "--long-name") {
+      if (!option_value(argument, "--long-name", argc, argv, &i, &value)) return usage_error("--long-name needs a TEXT");
+      command.has_long_name = true;
+      command.long_name = value;
+    } else if (name == "--vcard-version") {
+      if (!option_value(argument, "--vcard-version", argc, argv, &i, &value) || (value != "3.0" && value != "4.0")) {
+        return usage_error("--vcard-version takes 3.0 or 4.0");
+      }
+      command.vcard_version = value == "3.0" ? 3 : 4;
+    } else {
+      return usage_error("unknown option " + argument);
+    }
+  }
+  if (command.action.empty()) return usage_error("no --export, --import, --list or --query given");
+  if ((command.force || command.merge || command.has_long_name) && command.action != "--import") {
+    return usage_error("--force, --merge and --long-name go with --import only");
+  }
+  if (command.force && command.merge) return usage_error("--force and --merge do not go together");
+  if (command.vcard_version != 4 && command.action != "--export") return usage_error("--vcard-version goes with --export only");
+
+  // The names as the host spells them, to the program's code page 437.
+  std::vector<std::string> dos_names;
+  for (const char* name : command.names) dos_names.push_back(std::strcmp(name, "-") == 0 ? "-" : host_name_from_host(name));
+  command.names.clear();
+  for (const std::string& name : dos_names) command.names.push_back(name.c_str());
+  const std::size_t names = command.names.size();
+  const BookFormat* format = nullptr;
+  if (command.action == "--export" || command.action == "--import") {
+    format = book_format_find(command.value);
+    if (!format) return usage_error("unknown format " + command.value);
+  }
+  if (command.action == "--export") {
+    if (names < 1 || names > 2) return usage_error("--export takes BOOK and an optional OUTPUT");
+    return book_export(format, command.names[0], names == 2 ? command.names[1] : nullptr, command.vcard_version);
+  }
+  if (command.action == "--import") {
+    if (!format->read) return usage_error("the format " + command.value + " is only exported");
+    if (names != 2) return usage_error("--import takes INPUT and BOOK");
+    if (book_being_edited(command.names[1])) return TRANSFER_OUTPUT_FAILED;
+    BookImportOptions options;
+    options.force = command.force;
+    options.merge = command.merge;
+    options.sort = entry_merge_sort;
+    const std::string long_name = locale_to_utf8(command.long_name);
+    if (command.has_long_name) options.long_name = long_name.c_str();
+    return book_import(format, command.names[0], command.names[1], options);
+  }
+  if (names != 1) return usage_error(command.action + " takes one BOOK");
+  if (command.action == "--list") return book_list(command.names[0]);
+  return entry_query(command.value.c_str(), command.names[0]);
+}
+
+// The old command line or the long options; the exit status.
+int run_command(int argc, char** argv) {
+  // Long options are the new command line; a first "--" only ends the
+  // options of the old one, so "booklift -- --odd-name NEW.QAD" converts.
+  if (argc >= 2 && std::strcmp(argv[1], "--") == 0) return convert_command(argc - 2, argv + 2, false);
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strncmp(argv[i], "--", 2) == 0) return long_command(argc, argv);
+  }
+  return convert_command(argc - 1, argv + 1, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if ((argc >= 2 && is_help_switch(argv[1])) || argc == 2) {
-    std::fwrite(USAGE_TEXT, 1, sizeof USAGE_TEXT - 1, stdout);
-    std::fflush(stdout);
-    return STATUS_USAGE;
-  }
-  // The names as the host spells them, to the program's code page 437.
-  const std::string old_name = host_name_from_host(argc >= 3 ? argv[1] : "KORVEL.ADR");
-  const std::string new_name = host_name_from_host(argc >= 3 ? argv[2] : "KORVEL.QAD");
+  std::setlocale(LC_ALL, "");
   // No temporary file outlives a signal; a request to stop (SIGHUP, SIGINT,
-  // SIGTERM) gives the conversion up, or lets its commit finish, and ends
-  // with 128 + the signal.
+  // SIGTERM) gives the work up, or lets its commit finish, and ends with
+  // 128 + the signal.
   host_install_exit_cleanup();
-  // sysbook holds the book it edits locked: replacing it now would lose the
-  // editor's work, or the editor's save would lose the conversion.
-  if (host_file_locked(new_name.c_str())) {
-    std::fprintf(stderr, "booklift: \"%s\" is being edited in sysbook; it was not replaced\n",
-                 host_name_for_message(new_name.c_str()).c_str());
-    return CONVERT_NEW_UNWRITABLE;
-  }
-  const BookConvertResult result = book_convert_file(old_name.c_str(), new_name.c_str());
+  const int status = run_command(argc, argv);
   if (const int signal_number = host_stop_pending()) return 128 + signal_number;
-  // A name refused by the host (a planted case variant) is said, not only counted.
-  if (result != CONVERT_DONE) {
-    if (const char* why = host_name_refusal()) std::fprintf(stderr, "booklift: %s\n", why);
-  }
-  return result;
+  return status;
 }

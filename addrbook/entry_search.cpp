@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "addrbook/address_book_editor.h"
+#include "addrbook/entry_lookup.h"
 #include "addrbook/wildcard_match.h"
 #include "ui/screen/text_output.h"
 
@@ -40,11 +41,7 @@ void entry_search(LinkedList* list, ListNode** cursor) {
   // A plain text is found anywhere in a name; a pattern must match it whole.
   // Room for the whole buffer between the two asterisks.
   char pattern[kSearchBuffer + 2];
-  if (std::strpbrk(text, "[]*?")) {
-    std::snprintf(pattern, sizeof pattern, "%s", text);
-  } else {
-    std::snprintf(pattern, sizeof pattern, "*%s*", text);
-  }
+  search_pattern_make(text, pattern, sizeof pattern);
   // Folded and read once for the whole round, not once for every name.
   CompiledPattern compiled;
   pattern_compile(&compiled, pattern);

@@ -53,6 +53,10 @@ echo "running booklift against cp" >&2
 booklift_figures="$out/booklift_vs_cp.txt"
 bash "$here/booklift_vs_cp.sh" "$build" > "$booklift_figures" 2> "$out/booklift_vs_cp.log"
 
+echo "running booklift's export and import" >&2
+interop_figures="$out/booklift_interop.txt"
+bash "$here/booklift_interop.sh" "$build" > "$interop_figures" 2> "$out/booklift_interop.log"
+
 # --- looking figures up ---------------------------------------------------
 
 # value PROG NAME KEY: sets v to the figure, or v empty and why to the reason.
@@ -212,6 +216,33 @@ if [ -n "$runs" ]; then
   fi
 else
   row "booklift against cp, 100 MB and 1 GB" "$bl_why" "within 2 x CPU, 1.3 x wall" "-"
+fi
+
+# booklift --export csv and --import csv of 1,000,000 entries against its
+# legacy conversion of as many records, from the same run.
+interop() { v=$(awk -v k="$1" '$1 == k { print $2 }' "$interop_figures"); }
+interop_error=$(awk '$1 == "error" { $1 = ""; print substr($0, 2) }' "$interop_figures")
+interop export_ms; ex=$v; interop import_ms; im=$v; interop legacy_ms; lg=$v
+if [ -z "$interop_error" ] && [ -n "$ex" ] && [ -n "$im" ] && [ -n "$lg" ]; then
+  both=$(awk -v a="$ex" -v b="$im" 'BEGIN { printf "%.1f", a + b }')
+  r=$(ratio "$both" "$lg")
+  if below "$r" 3; then verdict=met; else verdict="NOT met"; fi
+  row "booklift: 1,000,000 entries to CSV and back, against a legacy conversion of as many" \
+    "$ex + $im ms against $lg ms ($r x)" "within 3 x the conversion" "$verdict"
+  interop export_cpu_ms; ex=$v; interop import_cpu_ms; im=$v; interop legacy_cpu_ms; lg=$v
+  both=$(awk -v a="$ex" -v b="$im" 'BEGIN { printf "%.1f", a + b }')
+  r=$(ratio "$both" "$lg")
+  if below "$r" 3; then verdict=met; else verdict="NOT met"; fi
+  row "booklift: the same in CPU time (user + system)" "$ex + $im ms against $lg ms ($r x)" "within 3 x the conversion" "$verdict"
+  interop import_small_peak_kb; small=$v; interop import_peak_kb; big=$v
+  if [ "$big" = unmeasured ]; then
+    row "booklift --import peak memory, 100,000 and 1,000,000 entries" "not measured (no /usr/bin/time)" "constant memory" "-"
+  else
+    if below $(( big - small )) 1024; then verdict=met; else verdict="NOT met"; fi
+    row "booklift --import peak memory, 100,000 and 1,000,000 entries" "$small KB and $big KB" "constant memory" "$verdict"
+  fi
+else
+  row "booklift: 1,000,000 entries to CSV and back" "${interop_error:-not measured}" "within 3 x the conversion" "-"
 fi
 
 # sysbook on the headless face.

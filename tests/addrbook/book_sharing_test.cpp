@@ -88,6 +88,25 @@ TEST_F(Sharing, ASecondEditorIsRefusedBeforeTheScreenButMayRead) {
   host_lock_release(&other);
 }
 
+// -r before "--" still counts; a reader takes no lock; after "--" a name
+// that looks like an option is a name.
+TEST_F(Sharing, ReadOnlyOptionsAndTheEndOfOptions) {
+  at_mark = [this] { EXPECT_FALSE(host_file_locked(path.c_str())); };
+  headless_push_keys({F10, ESC});
+  EXPECT_EQ(run({"sysbook", "-r", "--", path}), SYSBOOK_OK);
+  ASSERT_EQ(marks().size(), 1u);
+  EXPECT_NE(list_row(marks()[0], 1).find("Anna"), std::string::npos);
+
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  write_bytes(dir.at("-r"), original);
+  at_mark = [this] { EXPECT_TRUE(host_file_locked(dir.at("-r").c_str())); };
+  headless_push_keys({F10, ESC});
+  EXPECT_EQ(run({"sysbook", "--", "-r"}), SYSBOOK_OK);
+  fs::current_path(before);
+  EXPECT_EQ(marks().size(), 2u);
+}
+
 TEST_F(Sharing, TheEditorHoldsTheLockWhileTheBookIsOpen) {
   at_mark = [this] { EXPECT_TRUE(host_file_locked(path.c_str())); };
   headless_push_keys({F10, ESC});

@@ -18,6 +18,7 @@
 
 #include "platform/host.h"
 #include "tests/support/planted_names.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -30,42 +31,12 @@ const std::string USAGE =
     "\nBooklift: Address book converter:\n   Usage: booklift [<oldfile> <newfile>]\n\n"
     "   <newfile> must have the extension .QAD\n\n";
 
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // Runs booklift with `args` in `work`. `limits` are shell commands run just
 // before it in the same shell (for example a file size limit).
 // `as_user` runs it through a command (setpriv) that changes the user.
 Outcome run_booklift(const TempDir& work, const std::vector<std::string>& args, const std::string& limits = "",
                      const std::string& as_user = "") {
-  TempDir capture;
-  std::filesystem::permissions(capture.path(), std::filesystem::perms::all);
-  std::string command = "cd " + quoted(work.path().string()) + " && (" + limits + " exec " + as_user + " " +
-                        quoted(BOOKLIFT);
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  command += " >" + quoted(capture.at("out")) + " 2>" + quoted(capture.at("err")) + "); echo $? >" +
-             quoted(capture.at("status"));
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "shell failed: " << command;
-  Outcome outcome;
-  outcome.status = std::atoi(read_text(capture.at("status")).c_str());
-  outcome.out = read_text(capture.at("out"));
-  outcome.err = read_text(capture.at("err"));
-  return outcome;
+  return run_program(BOOKLIFT, work, args, limits, "", as_user);
 }
 
 // One old record: fields given with their exact bytes (they may fill the
@@ -134,6 +105,7 @@ struct ArgumentCase {
   int status;
   bool usage;    // the usage text is printed (otherwise nothing is)
   Names after;   // the directory afterwards; it starts with old.adr alone
+  std::string err = "";  // standard error: a failure names the file and the reason
 };
 
 std::ostream& operator<<(std::ostream& out, const Names& names) {
@@ -152,7 +124,7 @@ TEST_P(BookliftArguments, StatusOutputAndFiles) {
   const Outcome outcome = run_booklift(work, c.args);
   EXPECT_EQ(outcome.status, c.status);
   EXPECT_EQ(outcome.out, c.usage ? USAGE : "");
-  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.err, c.err);
   EXPECT_EQ(directory_names(work.path()), c.after);
 }
 
@@ -160,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BookliftArguments,
     ::testing::Values(
         // no arguments: KORVEL.ADR is missing, nothing is created
-        ArgumentCase{{}, 1, false, {"old.adr"}},
+        ArgumentCase{{}, 1, false, {"old.adr"}, "booklift: KORVEL.ADR: No such file or directory\n"},
         // help switches: only the first two characters count, any case
         ArgumentCase{{"/h"}, 3, true, {"old.adr"}}, ArgumentCase{{"/H"}, 3, true, {"old.adr"}},
         ArgumentCase{{"-h"}, 3, true, {"old.adr"}}, ArgumentCase{{"-H"}, 3, true, {"old.adr"}},
@@ -171,10 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{{"old.adr"}, 3, true, {"old.adr"}}, ArgumentCase{{"/"}, 3, true, {"old.adr"}},
         ArgumentCase{{""}, 3, true, {"old.adr"}},
         // not help switches: a conversion is tried
-        ArgumentCase{{"-?", "new.qad"}, 1, false, {"old.adr"}},
-        ArgumentCase{{"h/", "new.qad"}, 1, false, {"old.adr"}},
-        ArgumentCase{{"/x", "new.qad"}, 1, false, {"old.adr"}},
-        ArgumentCase{{"", "new.qad"}, 1, false, {"old.adr"}},
+        ArgumentCase{{"-?", "new.qad"}, 1, false, {"old.adr"}, "booklift: -?: No such file or directory\n"},
+        ArgumentCase{{"h/", "new.qad"}, 1, false, {"old.adr"}, "booklift: h/: No such file or directory\n"},
+        ArgumentCase{{"/x", "new.qad"}, 1, false, {"old.adr"}, "booklift: /x: No such file or directory\n"},
+        ArgumentCase{{"", "new.qad"}, 1, false, {"old.adr"}, "booklift: no file name was given\n"},
+        // "--" ends the options: the names after it are converted as ever
+        ArgumentCase{{"--", "old.adr", "--odd-name"}, 0, false, {"--odd-name", "old.adr"}},
+        ArgumentCase{{"--", "/h", "new.qad"}, 1, false, {"old.adr"}, "booklift: /h: No such file or directory\n"},
+        ArgumentCase{{"--", "old.adr"}, 3, true, {"old.adr"}},
         ArgumentCase{{"old.adr", "new.qad"}, 0, false, {"new.qad", "old.adr"}},
         // further arguments are ignored; the extension is not checked
         ArgumentCase{{"old.adr", "new.txt", "more", "/h"}, 0, false, {"new.txt", "old.adr"}}));
@@ -366,6 +342,12 @@ TEST(BookliftWriteFailures, LockedBookIsNotReplaced) {
   EXPECT_NE(locked.err.find("\"new.qad\" is being edited in sysbook"), std::string::npos) << locked.err;
   EXPECT_EQ(read_text(work.at("new.qad")), "the book being edited");
   EXPECT_EQ(directory_names(work.path()), (Names{"new.qad", "old.adr"}));
+  // Nor replaced by an import.
+  write_text(work.at("in.csv"), "index,name,address\r\nA,Ann,a@x\r\n");
+  const Outcome imported = run_booklift(work, {"--import", "csv", "--force", "in.csv", "new.qad"});
+  EXPECT_EQ(imported.status, 2);
+  EXPECT_NE(imported.err.find("\"new.qad\" is being edited in sysbook"), std::string::npos) << imported.err;
+  EXPECT_EQ(read_text(work.at("new.qad")), "the book being edited");
   host_lock_release(&editor);
   EXPECT_EQ(run_booklift(work, {"old.adr", "new.qad"}).status, 0);
 }
@@ -441,7 +423,7 @@ TEST(BookliftSignals, StopDuringAConversionGivesItUp) {
 TEST(BookliftSignals, ClosedPipeIsAWriteError) {
   TempDir work;
   write_bytes(work.at("old.adr"), legacy_book(50000));
-  const std::string command = "cd " + quoted(work.path().string()) + " && bash -c '" + BOOKLIFT +
+  const std::string command = "cd " + shell_quoted(work.path().string()) + " && bash -c '" + BOOKLIFT +
                               " old.adr /dev/stdout | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));

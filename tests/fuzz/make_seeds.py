@@ -108,6 +108,12 @@ SEEDS = {
         "raw_words": bytes([2, 0, 10, 0, 0, 3, 1, 25, 0, 0]) + struct.pack("<d", 3.25)
         + bytes([0xF0, 0x00, 0x48, 0xF5, 0x34, 0x12, 0xA0 + 24]) + b"\x1b" + bytes([0xA0]),
     },
+    # format (0 csv, 1 vcard, 2 ldif), then the input as a file holds it
+    "fuzz_exchange_import": {
+        "csv": b'\x00index,name,address\r\nANNA,"M\xc3\xbcller, ""A""",a@x\r\n',
+        "vcard": b"\x01BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Anna\\, M\r\n \xc3\xbc\r\nNICKNAME:A\r\nEMAIL:a@x\r\nEND:VCARD\r\n",
+        "ldif": b"\x02version: 1\n\ndn: cn=A\ncn:: QW5uYQ==\nmail: a@x\nmozillaNickname: A\n\n",
+    },
 }
 
 for target, seeds in SEEDS.items():

@@ -1,0 +1,366 @@
+// booklift's --export, --import and --list over the formats of book_formats.h.
+#include "addrbook/book_transfer.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "addrbook/book_convert.h"
+#include "addrbook/book_text_map.h"
+#include "platform/host.h"
+#include "platform/locale_text.h"
+
+namespace {
+
+// Text and records go to the output in blocks as large as the replacement
+// writes to disk.
+constexpr std::size_t FLUSH_BYTES = HOST_REPLACE_BLOCK;
+
+// `name` is the program's (code page 437) name; the message gives it as the
+// host spells it.
+void tell_failure(const char* name, const char* reason) {
+  std::fprintf(stderr, "booklift: %s: %s\n", host_name_for_message(name).c_str(), reason);
+}
+void tell_errno(const char* name, int error) {
+  // A name refused by the host's rules (a planted case variant) says why.
+  if (error == EPERM) {
+    if (const char* why = host_name_refusal()) {
+      std::fprintf(stderr, "booklift: %s\n", why);
+      return;
+    }
+  }
+  tell_failure(name, error ? std::strerror(error) : "failed");
+}
+
+bool write_text(std::FILE* out, std::string* buffer) {
+  const bool ok = std::fwrite(buffer->data(), 1, buffer->size(), out) == buffer->size();
+  buffer->clear();
+  return ok;
+}
+
+// Puts the written file in place, or gives it up after a failed write; a
+// failure is told with the file's name.
+BookTransferStatus finish_replace(HostReplace* replace, bool write_failed, int write_errno, const char* shown) {
+  if (write_failed) {
+    replace->abort();
+    tell_errno(shown, replace->error() ? replace->error() : write_errno);
+    return TRANSFER_OUTPUT_FAILED;
+  }
+  if (!replace->commit()) {
+    tell_errno(shown, replace->error());
+    return TRANSFER_OUTPUT_FAILED;
+  }
+  return TRANSFER_DONE;
+}
+
+struct ExportRun {
+  const BookFormat* format = nullptr;
+  std::FILE* out = nullptr;
+  AddressBookHeader* header = nullptr;
+  BookExportContext context;
+  std::string buffer;
+  BookExportRow row;
+  bool begun = false;
+  bool stopped = false;  // a request to stop came: the output is given up
+  bool write_failed = false;
+  int write_errno = 0;
+};
+
+void begin_export(ExportRun* run) {
+  if (run->begun) return;
+  run->begun = true;
+  run->context.long_name.clear();
+  // The header's long name is a NUL-terminated text of at most 49 bytes.
+  book_text_to_utf8(run->header->long_name.data(), run->header->long_name.size() - 1, &run->context.long_name);
+  run->format->write_begin(&run->buffer, &run->context);
+}
+
+bool export_entry(const AddressEntry& entry, void* context) {
+  auto* run = static_cast<ExportRun*>(context);
+  if (host_stop_pending()) {
+    run->stopped = true;
+    return false;
+  }
+  begin_export(run);
+  book_entry_row(entry, &run->row);
+  run->format->write_entry(&run->buffer, run->row, &run->context);
+  ++run->context.count;
+  if (run->buffer.size() >= FLUSH_BYTES && !write_text(run->out, &run->buffer)) {
+    run->write_failed = true;
+    run->write_errno = errno;
+    return false;
+  }
+  return true;
+}
+
+// ---- import --------------------------------------------------------------
+
+struct ImportRun {
+  const char* input_name;
+  BookTextReport report;
+  std::FILE* out = nullptr;         // streaming: the new book
+  std::vector<AddressEntry>* merged = nullptr;  // merging: the whole book
+  AddressBookHeader header;
+  bool header_chosen = false;       // the long name is settled
+  bool header_written = false;
+  bool write_failed = false;
+  int write_errno = 0;
+  bool stopped = false;  // a request to stop came: nothing is written
+  std::vector<uint8_t> block;
+};
+
+bool put_entry_bytes(ImportRun* run, const AddressEntry& entry) {
+  AddressEntry stored = entry;
+  stored.flags |= ENTRY_FLAG_MARKED;  // as the editor writes every record
+  const BookEntryBytes bytes = book_entry_encode(stored);
+  run->block.insert(run->block.end(), bytes.begin(), bytes.end());
+  if (run->block.size() < FLUSH_BYTES) return true;
+  const bool ok = std::fwrite(run->block.data(), 1, run->block.size(), run->out) == run->block.size();
+  run->block.clear();
+  return ok;
+}
+
+bool put_header(ImportRun* run) {
+  run->header_written = true;
+  const BookHeaderBytes bytes = book_header_encode(run->header);
+  return std::fwrite(bytes.data(), 1, bytes.size(), run->out) == bytes.size();
+}
+
+bool import_row(const BookImportRow& row, void* context) {
+  auto* run = static_cast<ImportRun*>(context);
+  if (host_stop_pending()) {
+    run->stopped = true;
+    return false;
+  }
+  if (!row.notes.empty()) {
+    std::string notes = row.notes;
+    while (!notes.empty() && (notes.back() == ' ' || notes.back() == ';')) notes.pop_back();
+    std::fprintf(stderr, "booklift: %s: line %ld: %s\n", run->input_name, row.line, notes.c_str());
+  }
+  if (!run->header_chosen) {
+    run->header_chosen = true;
+    if (row.has_long_name) {
+      book_text_from_utf8(row.long_name, run->header.long_name.data(), run->header.long_name.size() - 1,
+                          "long name", row.line, &run->report);
+    }
+  }
+  AddressEntry entry;
+  book_text_from_utf8(row.index, entry.short_name.data(), entry.short_name.size(), "index", row.line, &run->report);
+  book_text_from_utf8(row.name, entry.name.data(), entry.name.size(), "name", row.line, &run->report);
+  book_text_from_utf8(row.address, entry.address.data(), entry.address.size(), "address", row.line, &run->report);
+  if (run->merged) {
+    run->merged->push_back(entry);
+    return true;
+  }
+  if ((!run->header_written && !put_header(run)) || !put_entry_bytes(run, entry)) {
+    run->write_failed = true;
+    run->write_errno = errno;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void book_entry_row(const AddressEntry& entry, BookExportRow* row) {
+  row->index.clear();
+  row->name.clear();
+  row->address.clear();
+  book_text_to_utf8(entry.short_name.data(), entry.short_name.size(), &row->index);
+  book_text_to_utf8(entry.name.data(), entry.name.size(), &row->name);
+  book_text_to_utf8(entry.address.data(), entry.address.size(), &row->address);
+}
+
+bool book_load_all(const char* book_name, AddressBookHeader* header, std::vector<AddressEntry>* entries) {
+  std::FILE* file = host_fopen(book_name, "rb");
+  if (!file) {
+    tell_errno(book_name, errno);
+    return false;
+  }
+  const BookReadResult result = book_read_records(file, header, entries);
+  const int error = errno;
+  std::fclose(file);
+  if (result != BOOK_READ_DONE) {
+    tell_errno(book_name, error);
+    return false;
+  }
+  return true;
+}
+
+BookTransferStatus book_export(const BookFormat* format, const char* book_name, const char* output_name,
+                               int vcard_version) {
+  std::FILE* book = host_fopen(book_name, "rb");
+  if (!book) {
+    tell_errno(book_name, errno);
+    return TRANSFER_INPUT_FAILED;
+  }
+  // The records are read one by one: from a large buffer, few reads.
+  std::setvbuf(book, nullptr, _IOFBF, FLUSH_BYTES);
+  const bool to_stdout = !output_name || std::strcmp(output_name, "-") == 0;
+  const char* shown = to_stdout ? "standard output" : output_name;
+  HostReplace replace;
+  if (!to_stdout && !replace.open(output_name)) {
+    tell_errno(output_name, replace.error());
+    std::fclose(book);
+    return TRANSFER_OUTPUT_FAILED;
+  }
+  AddressBookHeader header;
+  ExportRun run;
+  run.format = format;
+  run.out = to_stdout ? stdout : replace.stream();
+  run.header = &header;
+  run.context.vcard_version = vcard_version;
+  const BookReadResult result = book_read_records(book, &header, export_entry, &run);
+  const int read_errno = errno;
+  std::fclose(book);
+  if (result == BOOK_READ_ERROR) {
+    tell_errno(book_name, read_errno);
+    return TRANSFER_INPUT_FAILED;
+  }
+  // The caller ends with the signal's status; the replacement aborts itself.
+  if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
+  begin_export(&run);  // an empty book still gets the format's header
+  if (!run.write_failed && !write_text(run.out, &run.buffer)) {
+    run.write_failed = true;
+    run.write_errno = errno;
+  }
+  if (to_stdout) {
+    if (!run.write_failed && std::fflush(stdout) != 0) {
+      run.write_failed = true;
+      run.write_errno = errno;
+    }
+    if (run.write_failed) {
+      tell_errno(shown, run.write_errno);
+      return TRANSFER_OUTPUT_FAILED;
+    }
+    return TRANSFER_DONE;
+  }
+  return finish_replace(&replace, run.write_failed, run.write_errno, shown);
+}
+
+BookTransferStatus book_import(const BookFormat* format, const char* input_name, const char* book_name,
+                               const BookImportOptions& options) {
+  const bool from_stdin = std::strcmp(input_name, "-") == 0;
+  const std::string input_shown = from_stdin ? "standard input" : host_name_for_message(input_name);
+  const char* shown = input_shown.c_str();
+  const bool exists = host_exists(book_name);
+  if (exists && !options.force && !options.merge) {
+    tell_failure(book_name, "the book exists (--force replaces it, --merge adds to it)");
+    return TRANSFER_OUTPUT_FAILED;
+  }
+  std::FILE* input = from_stdin ? stdin : host_fopen(input_name, "rb");
+  if (!input) {
+    tell_errno(input_name, errno);
+    return TRANSFER_INPUT_FAILED;
+  }
+  const auto close_input = [&] {
+    if (!from_stdin) std::fclose(input);
+  };
+
+  ImportRun run;
+  run.input_name = shown;
+  run.report.to = stderr;
+  run.report.source = shown;
+  run.header = book_convert_header();
+  std::vector<AddressEntry> merged;
+  if (options.merge && exists) {
+    if (!book_load_all(book_name, &run.header, &merged)) {
+      close_input();
+      return TRANSFER_INPUT_FAILED;
+    }
+    run.header_chosen = true;  // the book keeps its own header
+  }
+  if (options.merge) run.merged = &merged;
+  if (options.long_name) {
+    run.header.long_name.fill(0);
+    book_text_from_utf8(options.long_name, run.header.long_name.data(), run.header.long_name.size() - 1,
+                        "long name", 0, &run.report);
+    run.header_chosen = true;
+  }
+
+  HostReplace replace;
+  if (!replace.open(book_name)) {
+    tell_errno(book_name, replace.error());
+    close_input();
+    return TRANSFER_OUTPUT_FAILED;
+  }
+  run.out = replace.stream();
+
+  BookLineReader reader;
+  reader.file = input;
+  BookParseError error;
+  const bool parsed = format->read(&reader, import_row, &run, &error);
+  const int read_errno = errno;
+  close_input();
+  if (!parsed || reader.read_failed) {
+    if (!parsed) {
+      std::fprintf(stderr, "booklift: %s: line %ld: %s\n", shown, error.line, error.message.c_str());
+    } else {
+      tell_errno(from_stdin ? "standard input" : input_name, read_errno);
+    }
+    return TRANSFER_INPUT_FAILED;
+  }
+  // The caller ends with the signal's status; the replacement aborts itself.
+  if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
+  if (options.merge && !run.write_failed) {
+    if (options.sort) options.sort(&merged);
+    for (const AddressEntry& entry : merged) {
+      if ((!run.header_written && !put_header(&run)) || !put_entry_bytes(&run, entry)) {
+        run.write_failed = true;
+        run.write_errno = errno;
+        break;
+      }
+    }
+  }
+  if (!run.write_failed && !run.header_written && !put_header(&run)) {
+    run.write_failed = true;
+    run.write_errno = errno;
+  }
+  if (!run.write_failed && !run.block.empty() &&
+      std::fwrite(run.block.data(), 1, run.block.size(), run.out) != run.block.size()) {
+    run.write_failed = true;
+    run.write_errno = errno;
+  }
+  return finish_replace(&replace, run.write_failed, run.write_errno, book_name);
+}
+
+BookTransferStatus book_list(const char* book_name) {
+  AddressBookHeader header;
+  std::vector<AddressEntry> entries;
+  // Two columns sized to the widest value: a byte of the book is one glyph,
+  // one column wide.
+  if (!book_load_all(book_name, &header, &entries)) return TRANSFER_INPUT_FAILED;
+  std::size_t index_width = std::strlen("Index");
+  std::size_t name_width = std::strlen("Name");
+  for (const AddressEntry& e : entries) {
+    index_width = std::max(index_width, strnlen(reinterpret_cast<const char*>(e.short_name.data()), e.short_name.size()));
+    name_width = std::max(name_width, strnlen(reinterpret_cast<const char*>(e.name.data()), e.name.size()));
+  }
+  std::string text;
+  const auto cell = [&](const std::string& value, std::size_t glyphs, std::size_t width) {
+    text += value;
+    text.append(width - glyphs + 2, ' ');
+  };
+  const auto put_row = [&](const std::string& index, std::size_t index_glyphs, const std::string& name,
+                           std::size_t name_glyphs, const std::string& address) {
+    cell(index, index_glyphs, index_width);
+    cell(name, name_glyphs, name_width);
+    text += address;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text += '\n';
+    const std::string shown = locale_from_utf8(text);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    text.clear();
+  };
+  put_row("Index", 5, "Name", 4, "Address");
+  BookExportRow row;
+  for (const AddressEntry& e : entries) {
+    book_entry_row(e, &row);
+    put_row(row.index, strnlen(reinterpret_cast<const char*>(e.short_name.data()), e.short_name.size()), row.name,
+            strnlen(reinterpret_cast<const char*>(e.name.data()), e.name.size()), row.address);
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    tell_errno("standard output", errno);
+    return TRANSFER_OUTPUT_FAILED;
+  }
+  return TRANSFER_DONE;
+}

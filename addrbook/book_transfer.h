@@ -1,0 +1,49 @@
+// Moving a book to and from the formats other mail programs read: booklift's
+// --export, --import and --list, streaming one entry at a time. Failures are
+// told on standard error, naming the file and the reason; the result is
+// booklift's exit status.
+#pragma once
+
+#include <vector>
+
+#include "addrbook/book_formats.h"
+#include "addrbook/book_records.h"
+
+enum BookTransferStatus {
+  TRANSFER_DONE = 0,
+  TRANSFER_INPUT_FAILED = 1,   // the input cannot be read or does not parse
+  TRANSFER_OUTPUT_FAILED = 2,  // the output cannot be written or is refused
+};
+
+// Writes the entries of `book_name` in `format` to `output_name`, or to
+// standard output when it is null or "-". A file is replaced safely.
+BookTransferStatus book_export(const BookFormat* format, const char* book_name, const char* output_name,
+                               int vcard_version);
+
+// Sorts a merged book as the editor sorts it after an add.
+using BookMergeSort = bool (*)(std::vector<AddressEntry>* entries);
+
+struct BookImportOptions {
+  bool force = false;                 // an existing book may be replaced
+  bool merge = false;                 // the entries are added to an existing book
+  BookMergeSort sort = nullptr;       // needed with merge
+  const char* long_name = nullptr;    // UTF-8; null keeps the input's, the old book's or the default
+};
+
+// Writes a new book `book_name` from `input_name` ("-": standard input),
+// through a temporary file, so nothing is written unless all of the input
+// parsed. Without merge the entries stream to the file in constant memory.
+BookTransferStatus book_import(const BookFormat* format, const char* input_name, const char* book_name,
+                               const BookImportOptions& options);
+
+// The entries as an aligned table (index, name, address) on standard output
+// in the locale's character set.
+BookTransferStatus book_list(const char* book_name);
+
+// The fields of an entry as UTF-8, into `row` (whose strings keep their
+// memory from entry to entry).
+void book_entry_row(const AddressEntry& entry, BookExportRow* row);
+
+// Reads the whole book `book_name` into `entries` (header too); false with
+// the reason told on standard error.
+bool book_load_all(const char* book_name, AddressBookHeader* header, std::vector<AddressEntry>* entries);

@@ -1,0 +1,227 @@
+// vCard 4.0 (RFC 6350), or 3.0 (RFC 2426) for older readers: one card an
+// entry, FN the name, NICKNAME the index, EMAIL the address, and the book's
+// long name as the card's CATEGORIES.
+#include <algorithm>
+#include <cctype>
+
+#include "addrbook/book_formats.h"
+
+namespace {
+
+constexpr std::size_t FOLD_OCTETS = 75;
+
+void escape_text(std::string* out, const std::string& value) {
+  for (char c : value) {
+    if (c == '\\' || c == ',' || c == ';') {
+      *out += '\\';
+      *out += c;
+    } else if (c == '\n') {
+      *out += "\\n";
+    } else {
+      *out += c;
+    }
+  }
+}
+
+// One content line, folded so that no line has more than 75 octets and no
+// UTF-8 sequence is split.
+void put_line(std::string* out, const std::string& line) {
+  std::size_t at = 0;
+  std::size_t room = FOLD_OCTETS;
+  while (line.size() - at > room) {
+    std::size_t cut = at + room;
+    while (cut > at && (static_cast<uint8_t>(line[cut]) & 0xC0) == 0x80) --cut;
+    out->append(line, at, cut - at);
+    *out += "\r\n ";
+    at = cut;
+    room = FOLD_OCTETS - 1;
+  }
+  out->append(line, at, std::string::npos);
+  *out += "\r\n";
+}
+
+void put_property(std::string* out, const char* name, const std::string& value) {
+  std::string line = name;
+  line += ':';
+  escape_text(&line, value);
+  put_line(out, line);
+}
+
+// N for 3.0: the last word of the name as the family name, the rest given.
+std::string structured_name(const std::string& name) {
+  std::string trimmed = name;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  const std::size_t space = trimmed.rfind(' ');
+  std::string family = space == std::string::npos ? trimmed : trimmed.substr(space + 1);
+  std::string given = space == std::string::npos ? std::string() : trimmed.substr(0, space);
+  std::string value;
+  escape_text(&value, family);
+  value += ';';
+  escape_text(&value, given);
+  value += ";;;";
+  return value;
+}
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+// The value of a text property with its escapes undone; a list value stops
+// at its first unescaped comma when `first_only`.
+std::string unescape(const std::string& value, bool first_only) {
+  std::string text;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      const char next = value[++i];
+      text += (next == 'n' || next == 'N') ? '\n' : next;
+    } else if (c == ',' && first_only) {
+      break;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// Splits "group.NAME;params:value" into the upper-case name and the value; a
+// colon inside a quoted parameter value does not end the name part.
+bool split_property(const std::string& line, std::string* name, std::string* params, std::string* value) {
+  bool quoted = false;
+  std::size_t colon = std::string::npos;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ':' && !quoted) {
+      colon = i;
+      break;
+    }
+  }
+  if (colon == std::string::npos) return false;
+  const std::string head = line.substr(0, colon);
+  *value = line.substr(colon + 1);
+  const std::size_t semicolon = head.find(';');
+  std::string full = head.substr(0, semicolon);
+  *params = semicolon == std::string::npos ? std::string() : upper(head.substr(semicolon + 1));
+  const std::size_t dot = full.rfind('.');
+  if (dot != std::string::npos) full.erase(0, dot + 1);
+  *name = upper(full);
+  return !name->empty();
+}
+
+// vCard 2.1's quoted-printable values ("=C3=BC"), as old phones write them.
+std::string quoted_printable(const std::string& value) {
+  std::string bytes;
+  const auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '=' && i + 2 < value.size() && hex(value[i + 1]) >= 0 && hex(value[i + 2]) >= 0) {
+      bytes += static_cast<char>(hex(value[i + 1]) * 16 + hex(value[i + 2]));
+      i += 2;
+    } else {
+      bytes += value[i];
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void book_vcard_write_begin(std::string*, BookExportContext*) {}
+
+void book_vcard_write_entry(std::string* out, const BookExportRow& row, BookExportContext* context) {
+  const bool v3 = context->vcard_version == 3;
+  *out += "BEGIN:VCARD\r\n";
+  *out += v3 ? "VERSION:3.0\r\n" : "VERSION:4.0\r\n";
+  if (v3) put_line(out, "N:" + structured_name(row.name));
+  put_property(out, "FN", row.name);
+  if (!row.index.empty()) put_property(out, "NICKNAME", row.index);
+  if (!row.address.empty()) put_property(out, v3 ? "EMAIL;TYPE=INTERNET" : "EMAIL", row.address);
+  if (!context->long_name.empty()) put_property(out, "CATEGORIES", context->long_name);
+  *out += "END:VCARD\r\n";
+}
+
+bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, BookParseError* error) {
+  std::string line;
+  long number = 0;
+  bool inside = false;
+  bool has_fn = false, has_email = false, has_nickname = false;
+  std::string n_value;
+  BookImportRow row;
+  while (book_line_unfolded(in, &line, &number)) {
+    if (!inside) {
+      if (line.find_first_not_of(" \t") == std::string::npos) continue;
+      if (upper(line.substr(0, line.find_last_not_of(" \t") + 1)) != "BEGIN:VCARD") {
+        error->line = number;
+        error->message = "expected BEGIN:VCARD";
+        return false;
+      }
+      inside = true;
+      row = BookImportRow();
+      row.line = number;
+      has_fn = has_email = has_nickname = false;
+      n_value.clear();
+      continue;
+    }
+    if (line.empty()) continue;
+    std::string name, params, value;
+    if (!split_property(line, &name, &params, &value)) {
+      error->line = number;
+      error->message = "expected a property (\"NAME:value\") or END:VCARD";
+      return false;
+    }
+    if (params.find("QUOTED-PRINTABLE") != std::string::npos) {
+      // A soft line break ("=" at the end) continues the value on the next line.
+      std::string more;
+      while (!value.empty() && value.back() == '=' && book_line_next(in, &more)) {
+        value.pop_back();
+        value += more;
+      }
+      value = quoted_printable(value);
+    }
+    if (name == "BEGIN") {
+      error->line = number;
+      error->message = "expected END:VCARD of the card begun on line " + std::to_string(row.line);
+      return false;
+    }
+    if (name == "END") {
+      if (!has_fn && !n_value.empty()) {
+        // No FN: the structured name, given names before the family name.
+        const std::size_t semicolon = n_value.find(';');
+        std::string family = unescape(n_value.substr(0, semicolon), true);
+        std::string given = semicolon == std::string::npos ? std::string() : n_value.substr(semicolon + 1);
+        given = unescape(given.substr(0, given.find(';')), true);
+        row.name = given.empty() ? family : family.empty() ? given : given + " " + family;
+      }
+      inside = false;
+      if (!sink(row, context)) return true;
+      continue;
+    }
+    if (name == "FN" && !has_fn) {
+      row.name = unescape(value, false);
+      has_fn = true;
+    } else if (name == "N") {
+      n_value = value;
+    } else if (name == "NICKNAME" && !has_nickname) {
+      row.index = unescape(value, true);
+      has_nickname = true;
+    } else if (name == "EMAIL") {
+      if (!has_email) {
+        row.address = unescape(value, false);
+        has_email = true;
+      } else {
+        row.notes += "only the first EMAIL kept; ";
+      }
+    } else if (name == "CATEGORIES" && !row.has_long_name) {
+      row.long_name = unescape(value, true);
+      row.has_long_name = true;
+    }
+  }
+  if (inside) {
+    error->line = row.line;
+    error->message = "the vCard begun here has no END:VCARD";
+    return false;
+  }
+  return true;
+}

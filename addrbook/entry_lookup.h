@@ -1,0 +1,24 @@
+// What booklift takes from the editor: the order of a book after an add
+// (for --import --merge) and the search's matching (for --query).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "addrbook/book_records.h"
+
+// Sorts entries as the editor sorts its book after an add (list_sort with
+// entry_compare). False when the list could not be built.
+bool entry_merge_sort(std::vector<AddressEntry>* entries);
+
+// The search's reading of what was typed: a text with a wildcard is a
+// pattern that must match a whole field; a plain text is found anywhere in
+// it (it becomes "*text*"). `pattern` has room for `size` bytes.
+void search_pattern_make(const char* text, char* pattern, std::size_t size);
+
+// booklift --query: the entries whose index, name or address match
+// `pattern` (in the locale's character set) as the editor's search matches
+// them, as mutt's query_command expects: a first line, then "address TAB
+// name TAB index" a match, in the locale's character set. 0 with matches,
+// 1 without (or when the book cannot be read), 2 when the output failed.
+int entry_query(const char* pattern, const char* book_name);
