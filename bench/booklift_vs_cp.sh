@@ -17,7 +17,6 @@ set -u
 export LC_ALL=C
 
 build=${1:-build}
-booklift="$build/bin/booklift"
 runs=${BENCH_RUNS:-3}
 legacy_size=96
 new_size=123
@@ -27,25 +26,15 @@ header_size=128
 records=$(( 100 * 1024 * 1024 / legacy_size ))
 small_records=$(( records / 10 ))
 
-fail() { echo "error $*"; exit 1; }
-
-[ -x "$booklift" ] || fail "$booklift not built"
-timer=/usr/bin/time
-[ -x "$timer" ] || timer=""
+. "$(dirname "$0")/lib_booklift.sh"
+bench_setup "$build"
 tracer=$(command -v strace || true)
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/booklift_bench.XXXXXX") || fail "no temp directory"
-trap 'rm -rf "$work"' EXIT
 
 # Made-up records: the short name, name and address grow with the record
 # number, every seventh record fills its fields to the last byte (no NUL).
 # '~' stands for NUL while awk writes, tr turns it into the byte.
 make_legacy() {
-  awk -v n="$1" 'function field(text, width) {
-      if (length(text) > width) text = substr(text, 1, width)
-      while (length(text) < width) text = text "~"
-      return text
-    }
+  awk -v n="$1" "$LEGACY_FIELD_AWK"'
     BEGIN {
       for (i = 0; i < n; i++) {
         if (i % 7 == 6) {
@@ -67,29 +56,8 @@ make_legacy "$small_records" "$work/10mb.ADR" || fail "could not write the legac
 [ "$(wc -c < "$work/100mb.ADR")" -eq $(( records * legacy_size )) ] || fail "legacy file has the wrong size"
 for _ in $(seq 10); do cat "$work/100mb.ADR"; done > "$work/1gb.ADR" || fail "could not write the legacy file"
 
-# Runs the command once with an empty disk queue and no old target; sets
-# wall_ms, cpu_ms (user + system) and peak_kb (empty without /usr/bin/time).
-measure() {
-  local target=$1; shift
-  rm -f "$target"
-  sync
-  local times
-  if [ -n "$timer" ]; then
-    times=$( { TIMEFORMAT='%R %U %S'; time "$timer" -f %M -o "$work/rss" "$@" > /dev/null; } 2>&1 ) || fail "$* failed"
-    peak_kb=$(tail -n 1 "$work/rss")
-  else
-    times=$( { TIMEFORMAT='%R %U %S'; time "$@" > /dev/null; } 2>&1 ) || fail "$* failed"
-    peak_kb=""
-  fi
-  read -r wall user system <<< "$(echo "$times" | tail -n 1)"
-  wall_ms=$(awk -v t="$wall" 'BEGIN { printf "%.0f", t * 1000 }')
-  cpu_ms=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.0f", (u + s) * 1000 }')
-}
-
 copy_and_sync() { cp "$1" "$2" && sync "$2"; }
 export -f copy_and_sync
-
-min() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
 
 echo "runs $runs"
 echo "temp_fs $(df --output=fstype "$work" 2>/dev/null | tail -n 1)"
@@ -104,11 +72,11 @@ for size in 100mb 1gb; do
   bl_wall="" bl_cpu="" cp_wall="" cp_cpu="" cps_wall="" peak=""
   for _ in $(seq "$runs"); do
     measure "$work/COPY" cp "$work/SAME_SIZE.QAD" "$work/COPY"
-    cp_wall=$(min "$cp_wall" "$wall_ms"); cp_cpu=$(min "$cp_cpu" "$cpu_ms"); cp_kb=$peak_kb
+    cp_wall=$(min "$cp_wall" "$(( elapsed_us / 1000 ))"); cp_cpu=$(min "$cp_cpu" "$(( cpu_us / 1000 ))"); cp_kb=$peak_kb
     measure "$work/SYNCED" bash -c 'copy_and_sync "$1" "$2"' _ "$work/SAME_SIZE.QAD" "$work/SYNCED"
-    cps_wall=$(min "$cps_wall" "$wall_ms")
+    cps_wall=$(min "$cps_wall" "$(( elapsed_us / 1000 ))")
     measure "$new" "$booklift" "$old" "$new"
-    bl_wall=$(min "$bl_wall" "$wall_ms"); bl_cpu=$(min "$bl_cpu" "$cpu_ms"); peak=$peak_kb
+    bl_wall=$(min "$bl_wall" "$(( elapsed_us / 1000 ))"); bl_cpu=$(min "$bl_cpu" "$(( cpu_us / 1000 ))"); peak=$peak_kb
   done
   cmp -s "$new" "$work/SAME_SIZE.QAD" || fail "booklift's output differs between runs at $size"
   cmp -s "$work/COPY" "$work/SAME_SIZE.QAD" || fail "cp made a different file"

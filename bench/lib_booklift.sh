@@ -1,4 +1,5 @@
-# Helpers of bench/booklift_interop.sh (sourced, not run).
+# Helpers of the booklift benchmarks, booklift_interop.sh and
+# booklift_vs_cp.sh (sourced, not run).
 #
 #   . "$(dirname "$0")/lib_booklift.sh"
 #   bench_setup "$build"        # sets booklift, timer and work (removed at exit)
