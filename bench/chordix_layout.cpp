@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "keylayout/key_definition.h"
+#include "keylayout/layout_file.h"
 #include "ui/lists/linked_list.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The layout file records: one binding of up to three keystrokes to a mail
-// client command, the 128-byte file header, and reading and writing layout
-// files. The in-memory records are plain structs; the file bytes are
-// produced and parsed field by field at fixed offsets, little-endian.
+// client command, and the 128-byte file header. The in-memory records are
+// plain structs; their file bytes are produced and parsed field by field at
+// fixed offsets, little-endian. Bytes in, bytes out: reading and writing
+// files is layout_file.h's.
 #pragma once
 
 #include <array>
@@ -9,7 +10,6 @@
 #include <cstdint>
 
 #include "ui/input/keyboard.h"
-#include "ui/lists/linked_list.h"
 
 constexpr int KEY_DEFINITION_KEYS = 3;
 constexpr std::size_t KEY_DEFINITION_SIZE = 8;
@@ -41,29 +41,6 @@ using KeyDefinitionBytes = std::array<uint8_t, KEY_DEFINITION_SIZE>;
 using KeyFileHeaderBytes = std::array<uint8_t, KEY_FILE_HEADER_SIZE>;
 
 KeyDefinitionBytes key_definition_encode(const KeyDefinition& definition);
-KeyDefinition key_definition_decode(const uint8_t* bytes);
+KeyDefinition key_definition_decode(const KeyDefinitionBytes& bytes);
 KeyFileHeaderBytes key_header_encode(const KeyDefinitionFileHeader& header);
 KeyDefinitionFileHeader key_header_decode(const KeyFileHeaderBytes& bytes);
-
-// The most bindings read from one layout file; more than the mail client's
-// 67 commands could ever use, and little memory.
-constexpr long LAYOUT_MAX_BINDINGS = 65536;
-
-// Reads a layout file: the header bytes the file supplies replace those of
-// `header` (a short file replaces only its bytes), then every whole 8-byte
-// record is inserted into `list` before `before` (appended when null), in
-// file order; a shorter tail is ignored. Returns the number of records
-// added, or -1 when the file cannot be opened or is no regular file (a FIFO,
-// a device, a directory). Stops early, keeping what it added, when the list
-// cannot take another record, or after LAYOUT_MAX_BINDINGS records, when
-// `cut_short` (if given) is set if more followed.
-long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
-                 ListNode* before, bool* cut_short = nullptr);
-
-// Writes a layout file: the header, then the record of every node of `list`
-// from the first up to, not including, `stop` (all of them when null). The
-// new contents replace the file only once all of it has been written; on
-// any failure the file of that name is left as it was. False on failure,
-// with the errno value of the reason in `*error` when given.
-bool layout_write(const char* dos_name, const KeyDefinitionFileHeader& header,
-                  const LinkedList* list, const ListNode* stop, int* error = nullptr);

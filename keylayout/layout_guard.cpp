@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "keylayout/keyboard_editor.h"
+#include "keylayout/layout_file.h"
 #include "platform/host.h"
 #include "ui/input/changed_file.h"
 #include "ui/input/message_box.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "keylayout/key_definition.h"
+#include "keylayout/layout_file.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "ui/lists/linked_list.h"
 

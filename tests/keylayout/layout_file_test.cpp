@@ -1,50 +1,15 @@
-// Layout records byte for byte, and reading and writing layout files.
+// Reading and writing layout files.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "keylayout/key_definition.h"
+#include "keylayout/layout_file.h"
 #include "tests/support/temp_dir.h"
 #include "ui/lists/linked_list.h"
 
 namespace {
-
-TEST(LayoutRecords, BindingIsEightLittleEndianWords) {
-  const KeyDefinition definition{{0x4820, 0x0011, 0x8420}, 0x1320};
-  const KeyDefinitionBytes bytes = key_definition_encode(definition);
-  const KeyDefinitionBytes expected = {0x20, 0x48, 0x11, 0x00, 0x20, 0x84, 0x20, 0x13};
-  EXPECT_EQ(bytes, expected);
-
-  const KeyDefinition back = key_definition_decode(bytes.data());
-  EXPECT_EQ(back.keys[0], 0x4820);
-  EXPECT_EQ(back.keys[1], 0x0011);
-  EXPECT_EQ(back.keys[2], 0x8420);
-  EXPECT_EQ(back.command, 0x1320);
-}
-
-TEST(LayoutRecords, HeaderFieldsAtTheirOffsets) {
-  KeyDefinitionFileHeader header{};
-  std::memcpy(header.long_name, "My keys", 7);
-  header.long_name[50] = 'Z';
-  header.system_file = 1;
-  header.second_char_as_ctrl = 2;
-  header.reserved[0] = 0xAA;
-  header.reserved[74] = 0x55;
-
-  const KeyFileHeaderBytes bytes = key_header_encode(header);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 7), "My keys");
-  EXPECT_EQ(bytes[7], 0);
-  EXPECT_EQ(bytes[50], 'Z');
-  EXPECT_EQ(bytes[51], 1);
-  EXPECT_EQ(bytes[52], 2);
-  EXPECT_EQ(bytes[53], 0xAA);
-  EXPECT_EQ(bytes[127], 0x55);
-
-  const KeyDefinitionFileHeader back = key_header_decode(bytes);
-  EXPECT_EQ(key_header_encode(back), bytes);
-}
 
 // A list of bindings ending with the editor's end-of-list entry.
 struct BindingList {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "keylayout/layout_file.h"
 #include "keylayout/netware.h"
 #include "tests/keylayout/editor_session.h"
 
