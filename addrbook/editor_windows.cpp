@@ -1,51 +1,53 @@
 // sysbook's windows, fields and list browser, and the colours a colour
 // display gives the windows.
 #include "addrbook/address_book_editor.h"
-#include "ui/screen/video.h"
+#include "ui/screen/window_colours.h"
 
 namespace {
 
 constexpr uint16_t kShadowZoom = WIN_SHADOW | WIN_ZOOM;
 constexpr uint8_t kDoubleFrame = 1;
 constexpr uint8_t kSingleFrame = 3;
-
-// Frame attribute (low byte of the flags word) and text attribute of one
-// window, for a monochrome and for a colour display.
-struct WindowColours {
-  WindowTemplate* window;
-  uint8_t mono_frame, mono_text, colour_frame, colour_text;
-};
+// The entry form's fields stand out from the form: white on grey while
+// edited, black on grey otherwise.
+constexpr uint8_t kFormFieldActive = 0x7F;
+constexpr uint8_t kFormFieldInactive = 0x70;
 
 const WindowColours kColours[] = {
-    {&book_list_window, 0x07, 0x07, 0x07, 0x17},
-    {&entry_form_window, 0x07, 0x07, 0x0F, 0x21},
-    {&search_window, 0x07, 0x07, 0x2A, 0x2F},
-    {&long_name_window, 0x07, 0x07, 0x2A, 0x2F},
+    {.window = &book_list_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x07, .colour_text = 0x17},
+    {.window = &entry_form_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x0F, .colour_text = 0x21},
+    {.window = &search_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x2A, .colour_text = 0x2F},
+    {.window = &long_name_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x2A, .colour_text = 0x2F},
 };
 
 }  // namespace
 
-WindowTemplate book_list_window = {30, 3, 48, 19, kShadowZoom | 0x07, 0x07, ' ', kSingleFrame};
-WindowTemplate entry_form_window = {3, 6, 76, 7, kShadowZoom | 0x07, 0x07, ' ', kDoubleFrame};
-WindowTemplate search_window = {19, 18, 42, 3, 0x07, 0x07, ' ', kSingleFrame};
-WindowTemplate long_name_window = {12, 12, 55, 3, 0x07, 0x07, ' ', kSingleFrame};
+WindowTemplate book_list_window = {.col = 30, .row = 3, .width = 48, .height = 19,
+                                   .flags = kShadowZoom | 0x07, .attr = 0x07, .fill = ' ',
+                                   .frame_style = kSingleFrame};
+WindowTemplate entry_form_window = {.col = 3, .row = 6, .width = 76, .height = 7,
+                                    .flags = kShadowZoom | 0x07, .attr = 0x07, .fill = ' ',
+                                    .frame_style = kDoubleFrame};
+WindowTemplate search_window = {.col = 19, .row = 18, .width = 42, .height = 3,
+                                .flags = 0x07, .attr = 0x07, .fill = ' ',
+                                .frame_style = kSingleFrame};
+WindowTemplate long_name_window = {.col = 12, .row = 12, .width = 55, .height = 3,
+                                   .flags = 0x07, .attr = 0x07, .fill = ' ',
+                                   .frame_style = kSingleFrame};
 
-FieldDescriptor long_name_field = {3, 1, 48, FIELD_TEXT, nullptr, 0, 0, 0, 0};
+FieldDescriptor long_name_field = {.col = 3, .row = 1, .width = 48, .type = FIELD_TEXT};
 FieldDescriptor entry_form_fields[3] = {
-    {12, 2, 11, FIELD_TEXT | FIELD_UPPER, nullptr, 0x7F, 0x70, 0, 0},
-    {12, 3, 48, FIELD_TEXT, nullptr, 0x7F, 0x70, 0, 0},
-    {12, 4, 58, FIELD_TEXT, nullptr, 0x7F, 0x70, 0, 0},
+    {.col = 12, .row = 2, .width = 11, .type = FIELD_TEXT | FIELD_UPPER,
+     .attr_active = kFormFieldActive, .attr_inactive = kFormFieldInactive},
+    {.col = 12, .row = 3, .width = 48, .type = FIELD_TEXT,
+     .attr_active = kFormFieldActive, .attr_inactive = kFormFieldInactive},
+    {.col = 12, .row = 4, .width = 58, .type = FIELD_TEXT,
+     .attr_active = kFormFieldActive, .attr_inactive = kFormFieldInactive},
 };
-FieldDescriptor search_field = {16, 1, 22, FIELD_TEXT | FIELD_UPPER, nullptr, 0, 0, 0, 0};
+FieldDescriptor search_field = {.col = 16, .row = 1, .width = 22, .type = FIELD_TEXT | FIELD_UPPER};
 
-ListBrowser book_browser = {
-    &address_book, entry_line, book_key, 4, 2, 41, 13, 0, nullptr, 0, 0, 0, 0, 0,
-};
+// No idle limit, Esc ends the browse, the library's attributes.
+ListBrowser book_browser = {.list = &address_book, .format_line = entry_line, .handle_key = book_key,
+                            .col = 4, .row = 2, .width = 41, .rows = 13};
 
-void colour_setup() {
-  for (const WindowColours& c : kColours) {
-    const uint8_t frame = monochrome ? c.mono_frame : c.colour_frame;
-    c.window->flags = static_cast<uint16_t>((c.window->flags & 0xFF00) | frame);
-    c.window->attr = monochrome ? c.mono_text : c.colour_text;
-  }
-}
+void colour_setup() { window_colours_apply(kColours); }

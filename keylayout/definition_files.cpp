@@ -81,11 +81,8 @@ bool layout_extension(char* path, std::size_t out_size) {
 void read_definitions(LinkedList* list) {
   if (!window_open(read_window)) return;
   window_set_title(" Read which definition file? ");
-  FieldDescriptor name_field{};
-  name_field.col = 2;
-  name_field.row = 1;
-  name_field.width = READ_NAME_WIDTH;
-  name_field.type = FIELD_FILE_NAME | FIELD_UPPER;
+  FieldDescriptor name_field{.col = 2, .row = 1, .width = READ_NAME_WIDTH,
+                             .type = FIELD_FILE_NAME | FIELD_UPPER};
   if (field_edit(&name_field, editor_read_name) == KEY_ESC) {
     window_close();
     return;
@@ -104,26 +101,16 @@ void write_definitions(LinkedList* list) {
   window_put_text(2, 5, attr_normal, "Allow 2nd char as ctrl?");
 
   char name[WRITE_NAME_WIDTH + 1] = {};
-  FieldDescriptor fields[WRITE_FIELDS] = {};
-  const struct {
-    uint8_t col, row, width;
-    uint16_t type;
-  } places[WRITE_FIELDS] = {
-      {16, 2, WRITE_NAME_WIDTH, FIELD_FILE_NAME},
-      {16, 3, WRITE_NAME_WIDTH, FIELD_TEXT},
-      {35, 4, 1, FIELD_YES_NO},
-      {35, 5, 1, FIELD_YES_NO},
+  FieldDescriptor fields[WRITE_FIELDS] = {
+      {.col = 16, .row = 2, .width = WRITE_NAME_WIDTH, .type = FIELD_FILE_NAME},
+      {.col = 16, .row = 3, .width = WRITE_NAME_WIDTH, .type = FIELD_TEXT},
+      {.col = 35, .row = 4, .width = 1, .type = FIELD_YES_NO},
+      {.col = 35, .row = 5, .width = 1, .type = FIELD_YES_NO},
   };
   // The long name is edited in the header itself: bytes 0-29, byte 30 kept.
   void* storage[WRITE_FIELDS] = {name, editor_header.long_name, &editor_header.system_file,
                                  &editor_header.second_char_as_ctrl};
-  for (int i = 0; i < WRITE_FIELDS; ++i) {
-    fields[i].col = places[i].col;
-    fields[i].row = places[i].row;
-    fields[i].width = places[i].width;
-    fields[i].type = places[i].type;
-    field_format(&fields[i], storage[i]);
-  }
+  for (int i = 0; i < WRITE_FIELDS; ++i) field_format(&fields[i], storage[i]);
 
   constexpr int count = WRITE_FIELDS + 1;
   int current = 1;

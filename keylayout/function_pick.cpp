@@ -62,14 +62,9 @@ bool select_function(KeyDefinition* definition) {
   fill_pick_list();
   if (function_pick_list.count == 0 || !window_open(function_window)) return false;
   window_set_title(" Select a function ");
-  ListBrowser browser{};
-  browser.list = &function_pick_list;
-  browser.format_line = function_line;
-  browser.handle_key = function_type_ahead;
-  browser.col = 2;
-  browser.row = 1;
-  browser.width = 30;
-  browser.rows = 15;
+  ListBrowser browser{.list = &function_pick_list, .format_line = function_line,
+                      .handle_key = function_type_ahead, .col = 2, .row = 1, .width = 30,
+                      .rows = 15};
   list_browse(&browser);
   window_close();
   if (browser.result != LIST_RESULT_ENTER || !browser.result_ptr) return false;

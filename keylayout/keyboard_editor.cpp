@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "keylayout/key_tables.h"
 #include "keylayout/key_text.h"
@@ -14,52 +15,55 @@
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
+#include "ui/screen/window_colours.h"
 
 LinkedList editor_bindings = {};
 KeyDefinitionFileHeader editor_header = {};
 char editor_read_name[READ_NAME_WIDTH + 1] = {};
-
-WindowTemplate key_entry_window;
-WindowTemplate function_window;
-WindowTemplate help_window;
-WindowTemplate read_window;
-WindowTemplate write_window;
-uint16_t help_text_attr = 7;
 
 namespace {
 
 constexpr uint16_t SHADOW_STILL = WIN_SHADOW | WIN_NO_ANIMATION;
 constexpr uint8_t SINGLE_LINE = 3;
 
-constexpr WindowTemplate KEY_ENTRY_MONO = {16, 6, 50, 11, SHADOW_STILL | 0x07, 0x07, ' ', SINGLE_LINE};
-constexpr WindowTemplate FUNCTION_MONO = {20, 5, 40, 17, SHADOW_STILL | 0x07, 0x07, ' ', SINGLE_LINE};
-constexpr WindowTemplate HELP_MONO = {2, 4, 78, 15, WIN_NO_ANIMATION | 0x07, 0x07, ' ', SINGLE_LINE};
-constexpr WindowTemplate READ_MONO = {14, 12, 56, 3, SHADOW_STILL | 0x07, 0x07, ' ', SINGLE_LINE};
-constexpr WindowTemplate WRITE_MONO = {15, 11, 50, 8, SHADOW_STILL | 0x07, 0x07, ' ', SINGLE_LINE};
+}  // namespace
+
+WindowTemplate key_entry_window = {.col = 16, .row = 6, .width = 50, .height = 11,
+                                   .flags = SHADOW_STILL | 0x07, .attr = 0x07, .fill = ' ',
+                                   .frame_style = SINGLE_LINE};
+WindowTemplate function_window = {.col = 20, .row = 5, .width = 40, .height = 17,
+                                  .flags = SHADOW_STILL | 0x07, .attr = 0x07, .fill = ' ',
+                                  .frame_style = SINGLE_LINE};
+WindowTemplate help_window = {.col = 2, .row = 4, .width = 78, .height = 15,
+                              .flags = WIN_NO_ANIMATION | 0x07, .attr = 0x07, .fill = ' ',
+                              .frame_style = SINGLE_LINE};
+WindowTemplate read_window = {.col = 14, .row = 12, .width = 56, .height = 3,
+                              .flags = SHADOW_STILL | 0x07, .attr = 0x07, .fill = ' ',
+                              .frame_style = SINGLE_LINE};
+WindowTemplate write_window = {.col = 15, .row = 11, .width = 50, .height = 8,
+                               .flags = SHADOW_STILL | 0x07, .attr = 0x07, .fill = ' ',
+                               .frame_style = SINGLE_LINE};
+uint16_t help_text_attr = 7;
+
+namespace {
 
 constexpr uint16_t COLOUR_WINDOW_ATTR = 0x17;
 
-// Only the frame attribute (the low byte of the flags word) and the text
-// attribute change; the window flags stay.
-void colour_template(WindowTemplate* tmpl, uint8_t frame, uint8_t text) {
-  tmpl->flags = static_cast<uint16_t>((tmpl->flags & 0xFF00) | frame);
-  tmpl->attr = text;
-}
+// What a colour screen changes; the file dialogs' windows keep their
+// monochrome colours.
+const WindowColours COLOURS[] = {
+    {.window = &key_entry_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x1E, .colour_text = 0x17},
+    {.window = &function_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x1E, .colour_text = 0x17},
+    {.window = &help_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x2F, .colour_text = 0x27},
+};
 
 void set_colours() {
-  key_entry_window = KEY_ENTRY_MONO;
-  function_window = FUNCTION_MONO;
-  help_window = HELP_MONO;
-  read_window = READ_MONO;
-  write_window = WRITE_MONO;
-  help_text_attr = 7;
+  window_colours_apply(COLOURS);
+  // A foreground without a background of its own: the help window's shows.
+  help_text_attr = monochrome ? 7 : 1;
   if (monochrome) return;
   std_window_attr = COLOUR_WINDOW_ATTR;
   window_top->attr = COLOUR_WINDOW_ATTR;
-  colour_template(&key_entry_window, 0x1E, 0x17);
-  colour_template(&function_window, 0x1E, 0x17);
-  colour_template(&help_window, 0x2F, 0x27);
-  help_text_attr = 1;
 }
 
 void ask_network_identity() {
@@ -135,18 +139,14 @@ void add_set(LinkedList* list, const std::array<KeyDefinition, N>& set, ListNode
 }
 
 void file_menu(LinkedList* list, ListNode** current) {
-  MenuItem items[4];
-  const char letters[4] = {'B', 'L', 'R', 'W'};
-  const char* const texts[4] = {"add \1B\1asic definitions", "\1L\1oad default configuration",
-                                "\1R\1ead definitions from file",
-                                "\1W\1rite definitions to file "};
-  for (int i = 0; i < 4; ++i) {
-    items[i].letter = letters[i];
-    items[i].value = static_cast<uint16_t>(i);
-    items[i].text = texts[i];
-  }
-  Menu menu;
-  menu.count = 4;
+  MenuItem items[] = {
+      {.letter = 'B', .value = 0, .text = "add \1B\1asic definitions"},
+      {.letter = 'L', .value = 1, .text = "\1L\1oad default configuration"},
+      {.letter = 'R', .value = 2, .text = "\1R\1ead definitions from file"},
+      {.letter = 'W', .value = 3, .text = "\1W\1rite definitions to file "},
+  };
+  // No callbacks, flags 0, the first item current, the default attributes.
+  Menu menu{.count = std::size(items)};
   switch (menu_popup(25, 10, attr_normal, &menu, items)) {
     case 'B': add_set(list, BASIC_DEFINITIONS, current); break;
     case 'L': add_set(list, DEFAULT_CONFIGURATION, current); break;
@@ -239,18 +239,12 @@ int keyboard_editor_main() {
   std::memset(&editor_header, 0, sizeof editor_header);
   editor_read_name[0] = '\0';
 
-  ListBrowser browser{};
-  browser.list = &editor_bindings;
-  browser.format_line = definition_line;
-  browser.handle_key = editor_key;
-  browser.col = 3;
-  browser.row = 4;
-  browser.width = 76;
-  browser.rows = 15;
   // Ctrl-Enter would end the browse: the editor would quit past the Esc
   // question, or a fresh browse would lose the cursor's place. It goes to
   // editor_key instead, which takes no notice of it.
-  browser.options = LIST_ESC_TO_KEY | LIST_CTRL_ENTER_TO_KEY;
+  ListBrowser browser{.list = &editor_bindings, .format_line = definition_line,
+                      .handle_key = editor_key, .col = 3, .row = 4, .width = 76, .rows = 15,
+                      .options = LIST_ESC_TO_KEY | LIST_CTRL_ENTER_TO_KEY};
   list_browse(&browser);
   screen_shutdown();
   return 0;

@@ -38,13 +38,11 @@ namespace {
 
 LinkedList chooser_list{};
 
-ListBrowser chooser_browser{
-    &chooser_list, chooser_item_text, chooser_type_ahead,
-    2, 1,
-    // One column short of the interior's end, so a long name is cut before
-    // the right frame.
-    CHOOSER_WIDTH - 3,
-    1, 0, nullptr, 0, 0, 0, 0, 0};
+// One column short of the interior's end, so a long name is cut before the
+// right frame; the rows are set to the names found before each browse.
+ListBrowser chooser_browser{.list = &chooser_list, .format_line = chooser_item_text,
+                            .handle_key = chooser_type_ahead, .col = 2, .row = 1,
+                            .width = CHOOSER_WIDTH - 3, .rows = 1};
 
 // The path with its last part replaced, copied into the field: at most
 // width characters, the rest of the width zeroed, always terminated.

@@ -45,7 +45,9 @@ void free_owned(MessageLine* line) {
 
 const char msgbox_prompt[] = "(press any key to continue)";
 
-WindowTemplate msgbox_template = {1, 1, 10, 5, MONO_FRAME, MONO_TEXT, ' ', 1};
+// Placed and sized by msgbox_run for each box.
+WindowTemplate msgbox_template = {.col = 1, .row = 1, .width = 10, .height = 5, .flags = MONO_FRAME,
+                                  .attr = MONO_TEXT, .fill = ' ', .frame_style = 1};
 
 void msgbox_init(MessageBox* menu) {
   list_init(menu, static_cast<int16_t>(sizeof(MessageLine)), LIST_COPY, 0);

@@ -21,20 +21,20 @@ using ListKeyFn = int16_t (*)(KeyCode key, int16_t row, ListBrowser* browser,
                               ListNode** cursor);
 
 struct ListBrowser {
-  LinkedList* list;        // must hold at least one node
-  ListLineFn format_line;
-  ListKeyFn handle_key;    // may be null
-  int16_t col;             // window column of the rows
-  int16_t row;             // window row of the first row
-  int16_t width;           // cells per row
-  int16_t rows;            // rows on a page, at least 1
-  uint16_t result;         // how the browse ended (LIST_RESULT_...)
-  void* result_ptr;        // element, node or null, by result
-  int16_t stop_at_ends;    // a one-row move past either end ends the browse
-  uint16_t idle_seconds;   // 0 = no idle limit
-  uint16_t options;        // LIST_ESC_TO_KEY, LIST_IDLE_TO_KEY, LIST_CTRL_ENTER_TO_KEY
-  uint8_t normal_attr;     // 0 = attr_normal
-  uint8_t cursor_attr;     // 0 = attr_reverse
+  LinkedList* list = nullptr;  // must hold at least one node
+  ListLineFn format_line = nullptr;
+  ListKeyFn handle_key = nullptr;  // may be null
+  int16_t col = 0;             // window column of the rows
+  int16_t row = 0;             // window row of the first row
+  int16_t width = 0;           // cells per row
+  int16_t rows = 0;            // rows on a page, at least 1
+  uint16_t result = 0;         // how the browse ended (LIST_RESULT_...)
+  void* result_ptr = nullptr;  // element, node or null, by result
+  int16_t stop_at_ends = 0;    // a one-row move past either end ends the browse
+  uint16_t idle_seconds = 0;   // 0 = no idle limit
+  uint16_t options = 0;        // LIST_ESC_TO_KEY, LIST_IDLE_TO_KEY, LIST_CTRL_ENTER_TO_KEY
+  uint8_t normal_attr = 0;     // 0 = attr_normal
+  uint8_t cursor_attr = 0;     // 0 = attr_reverse
 };
 
 // Line flags passed to format_line.
