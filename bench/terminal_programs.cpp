@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "addrbook/book_records.h"
+#include "addrbook/records/book_records.h"
 #include "tests/terminal/pty_session.h"
 
 namespace {
