@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure test run bench clean test-sanitize fuzz install
+.PHONY: all configure test run bench clean test-sanitize fuzz install package
 PREFIX ?= /usr/local
 
 # The development builds: warnings are errors. A tree configured without
@@ -49,6 +49,10 @@ fuzz:
 # Honours PREFIX and DESTDIR.
 install: all
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the three programs, in $(BUILD)/.
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
