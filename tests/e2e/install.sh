@@ -67,9 +67,7 @@ else
   echo "SKIP: groff is not installed; the pages were not formatted" >&2
 fi
 
-work="$E2E_DIR/work"
-mkdir -p "$work"
-cd "$work" || e2e_fail "cannot enter $work"
+e2e_workdir
 
 if built booklift; then
   # Three legacy records of 96 bytes (flag, short name 10, name 30, address
