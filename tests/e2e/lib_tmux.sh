@@ -47,7 +47,8 @@ e2e_at_exit() { E2E_AT_EXIT+=("$1"); }
 
 e2e_init() {
   E2E_BUILD=${1:?usage: $0 BUILD_DIR}
-  command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
+  # ctest counts exit status 77 as skipped.
+  command -v tmux >/dev/null || { echo "SKIP: tmux is not installed: the end-to-end tests need it"; exit 77; }
   E2E_DIR=$(mktemp -d)
   trap e2e_cleanup EXIT
 }
