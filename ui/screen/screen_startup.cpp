@@ -1,7 +1,10 @@
 // Screen start-up: the root window, the display's kind, MMMODE, the delay
 // calibration and the cursor shape.
+#include "ui/screen/screen_startup.h"
+
 #include "platform/host.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/calibrate_delay.h"
+#include "ui/input/key_case.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
 
@@ -18,7 +21,7 @@ Window* root_window = nullptr;
 
 }  // namespace
 
-void screen_init(ScreenVariant variant) {
+void screen_init(ScreenOptions options) {
   if (!root_window) root_window = new Window;
   *root_window = Window{};
   root_window->width = static_cast<int16_t>(screen_cols);
@@ -34,12 +37,12 @@ void screen_init(ScreenVariant variant) {
   } else {
     video_segment = HOST_SEGMENT_COLOUR;
     monochrome = 0;
-    if (variant == ScreenVariant::Chordix && (video_get_mode() & 0xFF) == kBlackAndWhiteMode) {
+    if (options.black_and_white_mode && (video_get_mode() & 0xFF) == kBlackAndWhiteMode) {
       monochrome = 1;
     }
   }
 
-  if (variant == ScreenVariant::Chordix) screen_cols = host_bios_columns();
+  if (options.bios_columns) screen_cols = host_bios_columns();
 
   if (const char* mode = host_getenv("MMMODE")) {
     const int letter = key_upcase(static_cast<unsigned char>(mode[0]));

@@ -5,8 +5,11 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "ui/screen/attr_resolve.h"
 #include "ui/screen/screen_clip.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window.h"
+#include "ui/screen/window_frames.h"
 
 namespace {
 
