@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint16_t kCursorHidden = 0x2000;
-
 ScreenRender render;
 bool render_set_up = false;
 std::string output;
@@ -26,7 +24,7 @@ bool size_known = false;
 int terminal_cols = 0;
 int terminal_rows = 0;
 
-int rows_drawn = RENDER_ROWS;
+int rows_drawn = HOST_SCREEN_ROWS;
 
 // How colours reach this terminal: 24-bit where COLORTERM says so; the
 // Linux console's way; eight colours where terminfo says fewer than 16;
@@ -61,13 +59,13 @@ void update_size() {
 // A terminal that does not tell its size is taken to be large enough.
 bool large_enough() {
   return (terminal_cols == 0 && terminal_rows == 0) ||
-         (terminal_cols >= RENDER_COLS && terminal_rows >= rows_drawn);
+         (terminal_cols >= HOST_SCREEN_COLS && terminal_rows >= rows_drawn);
 }
 
 void show_request() {
   char line[128];
   std::snprintf(line, sizeof line, "Please enlarge the terminal to %d x %d (now %d x %d). Ctrl-C ends.",
-                RENDER_COLS, rows_drawn, terminal_cols, terminal_rows);
+                HOST_SCREEN_COLS, rows_drawn, terminal_cols, terminal_rows);
   std::string text = "\x1b[0m\x1b[H\x1b[2J";
   // Auto-wrap is off, but a line cut to the width stays readable.
   const std::size_t fits = terminal_cols > 1 ? static_cast<std::size_t>(terminal_cols - 1) : 0;
@@ -101,7 +99,7 @@ void wait_until_large_enough() {
 
 void terminal_display_invalidate() { screen_render_invalidate(&render); }
 
-void host_set_rows_drawn(int rows) { rows_drawn = std::clamp(rows, 1, RENDER_ROWS); }
+void host_set_rows_drawn(int rows) { rows_drawn = std::clamp(rows, 1, HOST_SCREEN_ROWS); }
 
 void terminal_display_service() {
   if (terminal_take_continue()) screen_render_invalidate(&render);
@@ -126,7 +124,7 @@ void host_flush() {
   frame.monochrome_adapter = segment == HOST_SEGMENT_MONO;
   frame.blink = host_blink();
   host_cursor_get(&frame.cursor_col, &frame.cursor_row);
-  frame.cursor_visible = (host_cursor_shape() & kCursorHidden) == 0;
+  frame.cursor_visible = (host_cursor_shape() & HOST_CURSOR_HIDDEN) == 0;
   output.clear();
   screen_render_frame(&render, frame, &output);
   if (!output.empty()) terminal_write(output.data(), output.size());

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kWordEsc = 0x011B;
 constexpr int64_t kNsPerMs = 1000000;
 // One BIOS tick, the longest host_key_waiting waits before it says no.
 constexpr int64_t kTickNs = 54925500;
@@ -196,7 +195,7 @@ uint16_t host_key_take() {
   terminal_open();
   set_up_decoder();
   for (;;) {
-    if (host_service_stop_request()) return kWordEsc;
+    if (host_service_stop_request()) return HOST_KEY_ESC;
     if (buffer_count > 0) return take();
     host_flush();
     wait_for_keys(-1);

@@ -10,8 +10,8 @@ namespace {
 
 using ScreenInitTest = HeadlessFixture;
 
-constexpr uint16_t kColourEquipment = 0x0020;
-constexpr uint16_t kMonoEquipment = 0x0030;
+constexpr uint16_t kColourEquipment = HOST_EQUIPMENT_COLOUR;
+constexpr uint16_t kMonoEquipment = HOST_EQUIPMENT_MONO;
 constexpr ScreenOptions kPlain = {};
 constexpr ScreenOptions kAsksTheMode = {.black_and_white_mode = true};
 

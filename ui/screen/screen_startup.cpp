@@ -10,10 +10,9 @@
 
 namespace {
 
-constexpr uint16_t kMonoEquipmentBits = 0x0030;
 constexpr uint16_t kBlackAndWhiteMode = 2;
 // The root window's text limit stays 80 even when the screen is wider.
-constexpr int16_t kRootTextLimit = 80;
+constexpr int16_t kRootTextLimit = HOST_SCREEN_COLS;
 
 // Allocated at the first start-up and never freed; a second start-up
 // starts it afresh instead of leaving the first one behind.
@@ -31,7 +30,7 @@ void screen_init(ScreenOptions options) {
   root_window->text_limit = kRootTextLimit;
   window_top = root_window;
 
-  if ((host_equipment_word() & kMonoEquipmentBits) == kMonoEquipmentBits) {
+  if ((host_equipment_word() & HOST_EQUIPMENT_MONO) == HOST_EQUIPMENT_MONO) {
     video_segment = HOST_SEGMENT_MONO;
     monochrome = 1;
   } else {

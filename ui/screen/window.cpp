@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/host.h"
 #include "ui/screen/screen_clip.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window_animation.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr int kMinSide = 2;  // a window is at least its frame
-constexpr int kWideTextLimit = 80;
+constexpr int kWideTextLimit = HOST_SCREEN_COLS;  // a fixed 80, also on a wider screen
 constexpr uint8_t kShadowAttr = 7;
 constexpr int kZoomBoxSide = 2;
 
