@@ -2,10 +2,8 @@
 // what changed, in one write per flush; a terminal smaller than the screen
 // gets a request to enlarge it instead.
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,12 +82,7 @@ void wait_until_large_enough() {
     struct pollfd fds[2] = {{terminal_wake_fd(), POLLIN, 0}, {terminal_gone() ? -1 : terminal_fd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) continue;  // a signal: look again
     if (fds[0].revents) terminal_drain_wake();
-    if (fds[1].revents) {
-      char scratch[256];
-      const ssize_t n = read(terminal_fd(), scratch, sizeof scratch);
-      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_note_gone();
-      if (n > 0 && std::memchr(scratch, 0x03, static_cast<std::size_t>(n))) terminal_note_interrupt();
-    }
+    if (fds[1].revents && terminal_discard_input()) terminal_note_interrupt();
     terminal_take_continue();
     if (terminal_take_resize()) update_size();
   }
