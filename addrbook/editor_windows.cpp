@@ -1,6 +1,7 @@
 // sysbook's windows, fields and list browser, and the colours a colour
 // display gives the windows.
 #include "addrbook/address_book_editor.h"
+#include "ui/screen/window.h"
 #include "ui/screen/window_colours.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "keylayout/layout_file.h"
+#include "ui/input/key_codes.h"
 #include "ui/lists/linked_list.h"
 
 namespace {
