@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "addrbook/book_records.h"
+#include "addrbook/records/book_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
