@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "addrbook/book_convert.h"
+#include "addrbook/records/book_convert.h"
 #include "platform/host.h"
 #include "tests/support/planted_names.h"
 #include "tests/support/run_program.h"
