@@ -7,8 +7,8 @@ HeadlessMachine headless_machine;
 
 void headless_reset() {
   headless_machine = HeadlessMachine{};
-  headless_machine.equipment_word = HEADLESS_EQUIPMENT_COLOUR;
-  headless_machine.bios_columns = 80;
+  headless_machine.equipment_word = HOST_EQUIPMENT_COLOUR;
+  headless_machine.bios_columns = HOST_SCREEN_COLS;
   std::memset(host_video_memory(HOST_SEGMENT_COLOUR), 0, HOST_VIDEO_BYTES);
   std::memset(host_video_memory(HOST_SEGMENT_MONO), 0, HOST_VIDEO_BYTES);
   host_video_show(HOST_SEGMENT_COLOUR);

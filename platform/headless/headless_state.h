@@ -37,5 +37,3 @@ struct HeadlessMachine {
 
 extern HeadlessMachine headless_machine;
 
-// Equipment word of an 80 x 25 colour adapter (bits 4 and 5: 10).
-constexpr uint16_t HEADLESS_EQUIPMENT_COLOUR = 0x0020;

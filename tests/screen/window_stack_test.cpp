@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/screen/window_test_support.h"
+#include "ui/screen/window_fill.h"
 
 namespace {
 

@@ -10,10 +10,12 @@
 
 #include "platform/host.h"
 #include "tests/support/headless_fixture.h"
+#include "ui/input/calibrate_delay.h"
 #include "ui/input/keyboard.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
+#include "ui/screen/window_frames.h"
 
 class WindowFixture : public ScreenFixture {
  protected:

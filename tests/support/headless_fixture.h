@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
+#include "ui/input/calibrate_delay.h"
 #include "ui/input/keyboard.h"
+#include "ui/input/speaker.h"
+#include "ui/screen/screen_startup.h"
 #include "ui/screen/video.h"
 
 inline void headless_fixture_reset() {

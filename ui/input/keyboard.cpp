@@ -3,6 +3,7 @@
 #include "ui/input/keyboard.h"
 
 #include "platform/host.h"
+#include "ui/input/key_case.h"
 
 uint16_t yes_letter = 'Y';
 uint16_t no_letter = 'N';

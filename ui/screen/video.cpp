@@ -6,8 +6,8 @@
 #include "ui/screen/window.h"
 
 uint16_t video_segment = 0xB000;
-uint16_t screen_cols = 80;
-uint16_t screen_rows = 25;
+uint16_t screen_cols = HOST_SCREEN_COLS;
+uint16_t screen_rows = HOST_SCREEN_ROWS;
 uint16_t std_window_fill = ' ';
 uint16_t std_window_attr = 7;
 uint16_t attr_normal = 7;
@@ -20,8 +20,6 @@ uint16_t desqview_version = 0;
 Window* window_top = nullptr;
 
 namespace {
-
-constexpr uint16_t kHiddenCursor = 0x2000;
 
 // Byte offset of a 0-based cell. The row product uses the low bytes of row
 // and columns, and the offset is a 16-bit segment offset.
@@ -106,7 +104,7 @@ int cursor_row() {
 
 void cursor_save_shape() { saved_cursor_shape = host_cursor_shape(); }
 
-void cursor_show(int flag) { host_cursor_set_shape(flag ? saved_cursor_shape : kHiddenCursor); }
+void cursor_show(int flag) { host_cursor_set_shape(flag ? saved_cursor_shape : HOST_CURSOR_HIDDEN); }
 
 void video_set_blink(int flag) { host_set_blink(flag != 0); }
 

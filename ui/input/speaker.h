@@ -1,0 +1,9 @@
+// The PC speaker: tones and the beep.
+#pragma once
+
+#include <cstdint>
+
+extern uint16_t sound_enabled;
+
+void speaker_tone(uint16_t cycles, uint16_t half_period);
+void beep();
