@@ -80,8 +80,6 @@ class DialogFixture : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    insert_mode = 1;
-    field_changed = 0;
     key_pictures().clear();
     key_filter = picture_filter;
   }

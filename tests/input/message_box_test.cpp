@@ -199,8 +199,7 @@ class MessageBoxMemoryTest : public MessageBoxTest {
     list_release = Allocations::release;
   }
   void TearDown() override {
-    list_allocate = std::malloc;
-    list_release = std::free;
+    list_globals_reset();
     MessageBoxTest::TearDown();
   }
 };

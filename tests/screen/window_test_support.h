@@ -19,12 +19,13 @@ class WindowFixture : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    set_frame_style(0);
+    // The animation tests count the rounds of their waits from this, not
+    // from what the calibration measured.
     delay_count = 1000;
   }
   void TearDown() override {
     window_close_all();
-    set_frame_style(0);
+    frame_style_reset();
   }
 };
 

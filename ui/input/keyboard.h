@@ -66,3 +66,10 @@ int key_yes_no();
 
 // Starts key_poll's private state afresh (for tests and program start).
 void key_poll_reset();
+// Each puts the globals defined beside it back to their start values (for
+// tests): the letters, hooks, filter and seconds with key_poll's state
+// (keyboard.cpp); sound_enabled (speaker.cpp); delay_count
+// (calibrate_delay.cpp).
+void keyboard_reset();
+void speaker_reset();
+void delay_reset();
