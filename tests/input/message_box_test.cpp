@@ -79,7 +79,7 @@ TEST_F(MessageBoxTest, TheHomeMailboxQuestion) {
   EXPECT_EQ(p.text(15 + (48 - 32) / 2 - 1, top + 3, 32), "keyboard definition in your home");
   const int last = 15 + (48 - 27) / 2 - 1;
   EXPECT_EQ(p.text(last, top + 5, 30), "within Corvane Mail (Y/N)? [Y]");
-  EXPECT_EQ(p.attr_at(last, top + 5), 0x5F);  // attr_bright on the magenta box
+  EXPECT_EQ(p.attr(last, top + 5), 0x5F);  // attr_bright on the magenta box
 }
 
 TEST_F(MessageBoxTest, ColoursByStyleAndMonochrome) {
@@ -109,13 +109,13 @@ TEST_F(MessageBoxTest, ColoursByStyleAndMonochrome) {
     msgbox_run(&box, nullptr, c.mode, 5);
     const KeyPicture& p = picture(0);
     EXPECT_EQ(p.flags, c.frame_word);
-    EXPECT_EQ(p.attr, c.text_attr);
+    EXPECT_EQ(p.window_attr, c.text_attr);
     const int left = p.col - 1, top = p.row - 1;
     EXPECT_EQ(p.rows[top][left], '\xC9');  // double-line frame
-    EXPECT_EQ(p.attr_at(left, top), c.frame_word & 0xFF);
-    EXPECT_EQ(p.attr_at(left + 1, top + 1), c.text_attr);
+    EXPECT_EQ(p.attr(left, top), c.frame_word & 0xFF);
+    EXPECT_EQ(p.attr(left + 1, top + 1), c.text_attr);
     // The shadow falls to the lower left, in colour only.
-    const bool shadow = p.rows[top + 1][left - 1] == ' ' && p.attr_at(left - 1, top + 1) == 0x07;
+    const bool shadow = p.rows[top + 1][left - 1] == ' ' && p.attr(left - 1, top + 1) == 0x07;
     EXPECT_EQ(shadow, c.mono == 0);
     if (c.mono) {
       EXPECT_EQ(p.rows[top + 1][left - 1], '#');

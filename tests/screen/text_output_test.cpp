@@ -189,9 +189,9 @@ TEST_F(WindowFixture, PutLinesStopsAtTheNullEntry) {
   EXPECT_EQ(headless_row_text(kTop + 3).substr(kLeft + 1, 6), "second");
   EXPECT_EQ(headless_row_text(kTop + 4).substr(kLeft, 38), std::string(38, '.'));
   const char* const empty[] = {nullptr, "never"};
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   window_put_lines(2, 3, 7, empty);
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 TEST_F(WindowFixture, TitleReplacesAnOlderLongerOne) {
@@ -376,7 +376,7 @@ TEST_F(WindowFixture, DrawingPastTheScreenEdgesStaysOff) {
   uint8_t* memory = host_video_memory(video_segment);
   const std::size_t visible = 80 * 25 * 2;
   for (std::size_t i = visible; i < HOST_VIDEO_BYTES; ++i) memory[i] = 0xEE;
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   struct Case {
     const char* name;
     void (*draw)();
@@ -393,9 +393,9 @@ TEST_F(WindowFixture, DrawingPastTheScreenEdgesStaysOff) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.draw();
-    const ScreenSnapshot after = take_snapshot();
-    for (std::size_t i = visible; i < HOST_VIDEO_BYTES; ++i) ASSERT_EQ(after.colour[i], 0xEE) << i;
-    EXPECT_EQ(after.mono, before.mono);
+    const ScreenCapture after = screen_capture(CaptureMemory::Whole);
+    for (std::size_t i = visible; i < HOST_VIDEO_BYTES; ++i) ASSERT_EQ(after.colour_memory[i], 0xEE) << i;
+    EXPECT_EQ(after.mono_memory, before.mono_memory);
   }
   // Nothing wrapped onto the other end of a neighbouring row.
   for (const auto& [col, row] : {std::pair{0, 4}, {2, 5}, {0, 6}, {0, 11}, {0, 12}, {0, 23}, {79, 14}, {79, 15},

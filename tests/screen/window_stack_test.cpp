@@ -210,23 +210,23 @@ TEST_F(WindowFixture, CloseWithOnlyTheRootLeftChangesNothing) {
   fill_pattern();
   cursor_set(40, 12);
   Window* root = window_top;
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   window_close();
   window_close_all();
   EXPECT_EQ(window_top, root);
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 TEST_F(WindowFixture, CloseAllEmptiesTheStack) {
   fill_pattern();
   cursor_set(7, 8);
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   Window* root = window_top;
   for (int i = 0; i < 4; ++i) window_create(3 + 5 * i, 2 + 3 * i, 30, 8, WIN_SHADOW | WIN_ZOOM | 0x1F, 0x17, ' ');
   window_close_all();
   EXPECT_EQ(window_top, root);
   EXPECT_EQ(root->above, nullptr);
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 // Draws only inside the top window's interior, as dialogs do, so that
@@ -254,7 +254,7 @@ TEST_F(WindowFixture, AnySequenceOfOpensAndClosesGivesBackTheScreen) {
     std::mt19937 rng(seed);
     fill_pattern();
     cursor_set(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25));
-    std::vector<ScreenSnapshot> before;
+    std::vector<ScreenCapture> before;
     const uint16_t flag_bits[] = {WIN_NO_ANIMATION, WIN_AT_CURSOR, WIN_CENTRED, WIN_ZOOM, WIN_WIDE_TEXT, WIN_SHADOW};
     for (int step = 0; step < 60; ++step) {
       const bool open = before.empty() || (before.size() < 8 && rng() % 3 != 0);
@@ -264,7 +264,7 @@ TEST_F(WindowFixture, AnySequenceOfOpensAndClosesGivesBackTheScreen) {
           if (rng() % 2) flags |= bit;
         }
         set_frame_style(static_cast<int>(rng() % 5));
-        before.push_back(take_snapshot());
+        before.push_back(screen_capture(CaptureMemory::Whole));
         const Window* win =
             window_create(static_cast<int>(rng() % 90), static_cast<int>(rng() % 30), 2 + static_cast<int>(rng() % 84),
                           2 + static_cast<int>(rng() % 28), flags, static_cast<uint8_t>(rng()),
@@ -273,14 +273,15 @@ TEST_F(WindowFixture, AnySequenceOfOpensAndClosesGivesBackTheScreen) {
         scribble(rng, win);
       } else {
         window_close();
-        ASSERT_TRUE(same_screen(before.back(), take_snapshot())) << "after closing at depth " << before.size();
+        ASSERT_TRUE(same_screen(before.back(), screen_capture(CaptureMemory::Whole)))
+            << "after closing at depth " << before.size();
         before.pop_back();
         if (!before.empty()) scribble(rng, window_top);
       }
     }
     window_close_all();
     if (!before.empty()) {
-      EXPECT_TRUE(same_screen(before.front(), take_snapshot()));
+      EXPECT_TRUE(same_screen(before.front(), screen_capture(CaptureMemory::Whole)));
     }
   }
 }
