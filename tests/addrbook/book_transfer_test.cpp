@@ -15,6 +15,7 @@
 #include "addrbook/book_transfer.h"
 #include "addrbook/entry_lookup.h"
 #include "platform/stop_note.h"
+#include "tests/support/param_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -213,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                    4,
                    "# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n\n"
                    "[0]\nname=Anna M\xC3\xBCller\nemail=anna@x,second@x\nnick=ANNA\n\n"
-                   "[1]\nname=No Index\n\n"}));
+                   "[1]\nname=No Index\n\n"}),
+    param_name_by(&ExportCase::label));
 
 // ---- Round trips -------------------------------------------------------------------
 
@@ -268,7 +270,11 @@ TEST_P(RoundTrips, EveryEntryByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTrips,
                          ::testing::Values(RoundTrip{"csv", 4, false}, RoundTrip{"vcard", 4, true},
-                                           RoundTrip{"vcard", 3, true}, RoundTrip{"ldif", 4, false}));
+                                           RoundTrip{"vcard", 3, true}, RoundTrip{"ldif", 4, false}),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) {
+      const std::string format = info.param.format;
+      return format == "vcard" ? format + "_" + std::to_string(info.param.vcard_version) : format;
+    });
 
 // ---- What each format reads ---------------------------------------------------------
 
@@ -326,7 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"ldif: abook's own output", "ldif",
                    "version: 1\ndn:: Y249QW5uYSxtYWlsPWFAeA==\ncn: Anna\nmail: a@x\nxmozillanickname: ANNA\nobjectclass: top\n"
                    "objectclass: person\n\n",
-                   {entry("ANNA", "Anna", "a@x")}}));
+                   {entry("ANNA", "Anna", "a@x")}}),
+    param_name_by(&ImportCase::label));
 
 // ---- Inputs that do not parse: status 1, and no book written ------------------------
 
@@ -356,7 +363,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"vcard", "BEGIN:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n"},
                       MalformedCase{"ldif", "cn: no dn\n"}, MalformedCase{"ldif", "dn: cn=a\nno colon\n"},
                       MalformedCase{"ldif", "dn: cn=a\ncn:: not*base64\n"},
-                      MalformedCase{"ldif", "dn: cn=a\ncn:< file:///etc/passwd\n"}));
+                      MalformedCase{"ldif", "dn: cn=a\ncn:< file:///etc/passwd\n"}),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) {
+      return std::string(info.param.format) + "_" + std::to_string(info.index);
+    });
 
 // ---- The text mapping's reports ---------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "tests/screen/window_test_support.h"
+#include "tests/support/param_names.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"centred_even", 40, ATTR_CENTRE, 5, 10, kLeft + 14, 10},
         PlaceCase{"centred_odd", 41, ATTR_CENTRE, 5, 10, kLeft + 14, 10},
         PlaceCase{"both_bits_neither_applies", 40, ATTR_RIGHT | ATTR_CENTRE, 3, 5, kLeft + 2, 5}),
-    [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+    param_name_by(&PlaceCase::name));
 
 TEST_F(WindowFixture, CentredRightOfTheInteriorLeavesFifteen) {
   open_plain(41);
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BareCase{"screen_right_ends_on_78", true, ATTR_RIGHT, 1, 4, 74, 4},
                       BareCase{"screen_centred", true, ATTR_CENTRE, 1, 10, 34, 10},
                       BareCase{"screen_limited_by_width", true, 0, 75, 10, 74, 5}),
-    [](const ::testing::TestParamInfo<BareCase>& info) { return std::string(info.param.name); });
+    param_name_by(&BareCase::name));
 
 TEST_F(WindowFixture, ScreenTextIgnoresTheOpenWindow) {
   open_plain(20, 8, 0, 0x17);
@@ -289,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlankCase{"bare_near_the_end", false, 75, 10, 74, 6},
                       BlankCase{"bare_last_column", false, 80, 3, 79, 1},
                       BlankCase{"bare_beyond_the_screen", false, 81, 3, 0, 0}),
-    [](const ::testing::TestParamInfo<BlankCase>& info) { return std::string(info.param.name); });
+    param_name_by(&BlankCase::name));
 
 TEST_F(WindowFixture, BlankRowsAndBareBlankInAttributeSeven) {
   open_plain(40, 8, 0, 0x1E, '#');

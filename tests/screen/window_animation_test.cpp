@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/screen/window_test_support.h"
+#include "tests/support/param_names.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, AnimatedOpen,
     ::testing::Values(FinalScreenCase{"explode", 0}, FinalScreenCase{"explode_shadowed", WIN_SHADOW},
                       FinalScreenCase{"zoom", WIN_ZOOM}, FinalScreenCase{"zoom_shadowed", WIN_ZOOM | WIN_SHADOW}),
-    [](const ::testing::TestParamInfo<FinalScreenCase>& info) { return std::string(info.param.name); });
+    param_name_by(&FinalScreenCase::name));
 
 struct BoxCountCase {
   int width, height;
@@ -62,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ExplodeImplodeBoxes,
                                            BoxCountCase{40, 2, 0, 0},   // no room for the three-row boxes
                                            BoxCountCase{20, 7, 6, 5},
                                            BoxCountCase{12, 10, 6, 5},
-                                           BoxCountCase{80, 25, 30, 29}));
+                                           BoxCountCase{80, 25, 30, 29}),
+    [](const ::testing::TestParamInfo<BoxCountCase>& info) {
+      return std::to_string(info.param.width) + "_by_" + std::to_string(info.param.height);
+    });
 
 TEST_F(WindowFixture, TwoRowWindowLeavesTheRowBelowAlone) {
   fill_pattern();
@@ -161,7 +165,8 @@ TEST_P(ZoomBoxes, ShowsAtMostTenBoxesAndLeavesTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Steps, ZoomBoxes,
                          ::testing::Values(ZoomCase{0, 0}, ZoomCase{1, 0}, ZoomCase{2, 1}, ZoomCase{5, 4},
                                            ZoomCase{9, 8}, ZoomCase{10, 5}, ZoomCase{30, 8}, ZoomCase{60, 9},
-                                           ZoomCase{78, 10}));
+                                           ZoomCase{78, 10}),
+    [](const ::testing::TestParamInfo<ZoomCase>& info) { return "steps_" + std::to_string(info.param.steps); });
 
 TEST_F(WindowFixture, ZoomStepsCountTheLongestChange) {
   // Growing from 2 x 2 to 40 x 12 while moving 3 columns: 38 steps, a box
@@ -227,6 +232,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"zoom_product_wraps_to_3", 0x4001, WIN_ZOOM, 20u * 3},
                       WaitCase{"zoom_product_wraps_to_ffff", 0x4000, WIN_ZOOM, 20u * 0xFFFF},
                       WaitCase{"zoom_zero_delay", 0, WIN_ZOOM, 20u * 0xFFFF}),
-    [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
+    param_name_by(&WaitCase::name));
 
 }  // namespace

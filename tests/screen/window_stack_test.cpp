@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/screen/window_test_support.h"
+#include "tests/support/param_names.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"centred_wins_over_cursor", 2, 2, 38, 7, WIN_AT_CURSOR | WIN_CENTRED, 5, 6, 21, 9,
                       38, 7},
         PlacementCase{"larger_than_screen_shrinks", 4, 4, 100, 30, 0, 1, 1, 1, 1, 80, 25}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+    param_name_by(&PlacementCase::name));
 
 TEST_F(WindowFixture, CentredInTheWindowBeneath) {
   window_create(10, 5, 40, 15, WIN_NO_ANIMATION | 7, 7, ' ');  // interior starts at 0-based (10,5)
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShadowCase{"bottom_on_row_23", 5, 19, 5, WIN_SHADOW, 1},
                       ShadowCase{"bottom_on_row_24", 5, 20, 5, WIN_SHADOW, 0},
                       ShadowCase{"bottom_on_row_25", 5, 21, 5, WIN_SHADOW, 0}),
-    [](const ::testing::TestParamInfo<ShadowCase>& info) { return std::string(info.param.name); });
+    param_name_by(&ShadowCase::name));
 
 TEST_F(WindowFixture, ShadowFallsToTheLowerLeftInAttributeSeven) {
   fill_pattern();
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameStyleCase{1, {0xC9, 0xCD, 0xBB, 0xBA, 0xBC, 0xCD, 0xC8, 0xBA}},
                       FrameStyleCase{2, {0xDC, 0xDC, 0xDC, 0xDE, 0xDF, 0xDF, 0xDF, 0xDD}},
                       FrameStyleCase{3, {0xDA, 0xC4, 0xBF, 0xB3, 0xD9, 0xC4, 0xC0, 0xB3}},
-                      FrameStyleCase{4, {0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA}}));
+                      FrameStyleCase{4, {0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA}}),
+    [](const ::testing::TestParamInfo<FrameStyleCase>& info) { return "style_" + std::to_string(info.param.style); });
 
 TEST_F(WindowFixture, FrameStyleSelection) {
   EXPECT_EQ(set_frame_style(3), 0);
@@ -176,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameAttrCase{"own_background", 0, 0x4E, 0x17, 0x4E, 0x17},
                       FrameAttrCase{"interior_zero_fills_in_seven", 0, 0x0F, 0x00, 0x0F, 0x07},
                       FrameAttrCase{"monochrome_frame", 1, 0x17, 0x17, 0x77, 0x17}),
-    [](const ::testing::TestParamInfo<FrameAttrCase>& info) { return std::string(info.param.name); });
+    param_name_by(&FrameAttrCase::name));
 
 TEST_F(WindowFixture, TextLimitAndCursorOfANewWindow) {
   cursor_set(33, 12);
