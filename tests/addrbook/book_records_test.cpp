@@ -295,10 +295,10 @@ TEST_P(BookWriterShortWrite, StopsAtTheFirstShortWrite) {
 INSTANTIATE_TEST_SUITE_P(Limits, BookWriterShortWrite,
                          ::testing::Values(ShortWriteCase{100, 0},                 // the header does not fit
                                            ShortWriteCase{128 + 123 + 50, 2},      // the second entry is cut
-                                           ShortWriteCase{128 + 2 * 123 + 1, 3}),
-    [](const ::testing::TestParamInfo<ShortWriteCase>& info) {
-      return "room_" + std::to_string(info.param.room);
-    });  // the third is cut
+                                           ShortWriteCase{128 + 2 * 123 + 1, 3}),  // the third is cut
+                         [](const ::testing::TestParamInfo<ShortWriteCase>& info) {
+                           return "room_" + std::to_string(info.param.room);
+                         });
 
 // What the writer writes, the reader reads back: same entries (marks gone),
 // same header apart from byte 51.

@@ -243,8 +243,7 @@ const DeleteCase kDeletes[] = {
     {"the marked entries", {DOWN, SPACE, DOWN, DOWN, SPACE, UP, DEL, YES}, "Delete marked address entries?", {"B"}, 0, true},
     {"a marked add-new row counts as nothing marked", {SPACE, DOWN, DEL, YES}, "Delete this address entry?", {"B", "C"}, 1, true},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, Deleting, ::testing::ValuesIn(kDeletes),
-    param_name_by(&DeleteCase::what));
+INSTANTIATE_TEST_SUITE_P(Cases, Deleting, ::testing::ValuesIn(kDeletes), param_name_by(&DeleteCase::what));
 
 // A row without an index shows no mark, so no key may leave one there: Del
 // on the add-new row afterwards must find nothing marked and delete nothing.
@@ -346,8 +345,7 @@ const SearchCase kSearches[] = {
     {"the cursor's own entry is never tested", 3, "bob", 3},
     {"the next match, not the first", 3, "smith", 4},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, Searching, ::testing::ValuesIn(kSearches),
-    param_name_by(&SearchCase::what));
+INSTANTIATE_TEST_SUITE_P(Cases, Searching, ::testing::ValuesIn(kSearches), param_name_by(&SearchCase::what));
 
 TEST_F(Session, SearchFindsNationalLettersInAnyCase) {
   // The field folds ü to Ü as it is typed; the name holds ü.
