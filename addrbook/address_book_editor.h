@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "addrbook/book_records.h"
+#include "addrbook/records/book_records.h"
 #include "ui/input/field_editor.h"
 #include "ui/input/keyboard.h"
 #include "ui/lists/linked_list.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "addrbook/book_convert.h"
-#include "addrbook/book_transfer.h"
+#include "addrbook/records/book_convert.h"
+#include "addrbook/records/book_transfer.h"
 #include "addrbook/entry_lookup.h"
 #include "platform/host.h"
 #include "platform/locale_text.h"

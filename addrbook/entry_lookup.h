@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "addrbook/book_records.h"
+#include "addrbook/records/book_records.h"
 
 // Sorts entries as the editor sorts its book after an add (list_sort with
 // entry_compare). False when the list could not be built.

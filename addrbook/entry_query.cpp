@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "addrbook/book_text_map.h"
-#include "addrbook/book_transfer.h"
+#include "addrbook/records/book_text_map.h"
+#include "addrbook/records/book_transfer.h"
 #include "addrbook/entry_lookup.h"
 #include "addrbook/wildcard_match.h"
 #include "platform/host.h"

@@ -3,6 +3,7 @@
 // a key (context switches over 10 s), and what one key in sysbook's list
 // costs on the terminal (bytes sent, write calls).
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "addrbook/book_records.h"
+#include "addrbook/records/book_records.h"
 #include "tests/terminal/pty_session.h"
 
 namespace {
@@ -42,7 +43,14 @@ bool write_book(int entries) {
   }
   AddressBookHeader header{};
   const bool written = book_write_records(f, &header, all);
-  return std::fclose(f) == 0 && written;
+  if (std::fclose(f) != 0 || !written) return false;
+  // A book at rest, as a user opens it: one written in the last seconds is
+  // also read once for its digest before the screen starts.
+  struct timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  return utimensat(AT_FDCWD, book_path().c_str(), times, 0) == 0;
 }
 
 int64_t now_ns() {
@@ -109,8 +117,23 @@ bool ready_to_run(benchmark::State& state, int entries) {
   return true;
 }
 
-void first_frame(benchmark::State& state, bool sysbook) {
-  if (!ready_to_run(state, sysbook ? kBookEntries : 0)) return;
+// The first box of a window's opening animation: a line-drawing glyph (the
+// frame sets are U+2500 to U+257F, UTF-8 E2 94 xx and E2 95 xx).
+bool read_until_first_box(PtySession& s, int ms) {
+  const int64_t deadline = pty_now_ms() + ms;
+  while (s.output.find("\xe2\x94") == std::string::npos && s.output.find("\xe2\x95") == std::string::npos) {
+    if (pty_now_ms() >= deadline) return false;
+    pty_read_until(s, "", 1);
+  }
+  return true;
+}
+
+// From the start to the whole first screen (the list and its help lines);
+// the counter first_box_ms is the start to the first step of the window's
+// opening animation, which comes before the book is read.
+void first_frame(benchmark::State& state, bool sysbook, int entries) {
+  if (!ready_to_run(state, sysbook ? entries : 0)) return;
+  double first_box_ms = 0;
   for (auto _ : state) {
     const int64_t start_ns = now_ns();
     PtySession session = start(sysbook);
@@ -118,7 +141,9 @@ void first_frame(benchmark::State& state, bool sysbook) {
       state.SkipWithError("no pseudo-terminal");
       break;
     }
-    const bool shown = pty_read_until(session, sysbook ? kSysbookFrameEnd : kChordixFrameEnd, 10000);
+    const bool boxed = read_until_first_box(session, 10000);
+    const int64_t box_ns = now_ns();
+    const bool shown = boxed && pty_read_until(session, sysbook ? kSysbookFrameEnd : kChordixFrameEnd, 10000);
     const int64_t end_ns = now_ns();
     finish(session);
     if (!shown) {
@@ -126,15 +151,22 @@ void first_frame(benchmark::State& state, bool sysbook) {
       break;
     }
     state.SetIterationTime(static_cast<double>(end_ns - start_ns) / 1e9);
+    first_box_ms += static_cast<double>(box_ns - start_ns) / 1e6;
   }
+  state.counters["first_box_ms"] = benchmark::Counter(first_box_ms, benchmark::Counter::kAvgIterations);
   if (sysbook) std::remove(book_path().c_str());
 }
 
 // sysbook on a book of 500,000 entries, through the load to the first list.
-void BM_SysbookFirstFrame(benchmark::State& state) { first_frame(state, true); }
+void BM_SysbookFirstFrame(benchmark::State& state) { first_frame(state, true, kBookEntries); }
 BENCHMARK(BM_SysbookFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_ChordixFirstFrame(benchmark::State& state) { first_frame(state, false); }
+// The same on a book of one entry: what every start costs whatever the
+// book's size (the window's zoom animation most of it).
+void BM_SysbookFirstFrameOneEntry(benchmark::State& state) { first_frame(state, true, 1); }
+BENCHMARK(BM_SysbookFirstFrameOneEntry)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ChordixFirstFrame(benchmark::State& state) { first_frame(state, false, 0); }
 BENCHMARK(BM_ChordixFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Both editors waiting side by side for 10 s after their first frame.

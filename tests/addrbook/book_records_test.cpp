@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "addrbook/book_records.h"
+#include "addrbook/records/book_records.h"
 #include "tests/support/param_names.h"
 #include "tests/support/temp_dir.h"
 

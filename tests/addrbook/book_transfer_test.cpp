@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "addrbook/book_formats.h"
-#include "addrbook/book_text_map.h"
-#include "addrbook/book_transfer.h"
+#include "addrbook/records/book_formats.h"
+#include "addrbook/records/book_text_map.h"
+#include "addrbook/records/book_transfer.h"
 #include "addrbook/entry_lookup.h"
 #include "platform/stop_note.h"
 #include "tests/support/param_names.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "addrbook/book_records.h"
+#include "addrbook/records/book_records.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "addrbook/book_formats.h"
-#include "addrbook/book_text_map.h"
-#include "addrbook/book_transfer.h"
+#include "addrbook/records/book_formats.h"
+#include "addrbook/records/book_text_map.h"
+#include "addrbook/records/book_transfer.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "addrbook/book_convert.h"
-#include "addrbook/book_records.h"
+#include "addrbook/records/book_convert.h"
+#include "addrbook/records/book_records.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Address book records to and from their bytes, and whole books to and from
 // a file.
-#include "addrbook/book_records.h"
+#include "addrbook/records/book_records.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <vector>
 
-#include "addrbook/book_formats.h"
+#include "addrbook/records/book_formats.h"
 
 namespace {
 

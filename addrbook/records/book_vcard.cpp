@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "addrbook/book_formats.h"
+#include "addrbook/records/book_formats.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // booklift does, as functions the tests can reach too.
 #pragma once
 
-#include "addrbook/book_records.h"
+#include "addrbook/records/book_records.h"
 
 // The outcome of a conversion; booklift exits with it.
 enum BookConvertResult {

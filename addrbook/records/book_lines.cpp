@@ -1,5 +1,5 @@
 // Reading an exchange file line by line, in blocks.
-#include "addrbook/book_formats.h"
+#include "addrbook/records/book_formats.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The address book conversion from the older record layout.
-#include "addrbook/book_convert.h"
+#include "addrbook/records/book_convert.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // The table of formats booklift knows by name.
-#include "addrbook/book_formats.h"
+#include "addrbook/records/book_formats.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // booklift's --export, --import and --list over the formats of book_formats.h.
-#include "addrbook/book_transfer.h"
+#include "addrbook/records/book_transfer.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "addrbook/book_convert.h"
-#include "addrbook/book_text_map.h"
+#include "addrbook/records/book_convert.h"
+#include "addrbook/records/book_text_map.h"
 #include "platform/host.h"
 #include "platform/locale_text.h"
 

@@ -1,6 +1,6 @@
 // abook's own address book file: a [format] section, then one numbered
 // section an entry with name, email and nick.
-#include "addrbook/book_formats.h"
+#include "addrbook/records/book_formats.h"
 
 namespace {
 

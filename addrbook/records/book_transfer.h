@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "addrbook/book_formats.h"
-#include "addrbook/book_records.h"
+#include "addrbook/records/book_formats.h"
+#include "addrbook/records/book_records.h"
 
 enum BookTransferStatus {
   TRANSFER_DONE = 0,

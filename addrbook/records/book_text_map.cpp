@@ -1,6 +1,6 @@
 // Code page 437 <-> UTF-8 for the exchange formats, over the glyph table of
 // platform/cp437.
-#include "addrbook/book_text_map.h"
+#include "addrbook/records/book_text_map.h"
 
 #include <algorithm>
 #include <array>

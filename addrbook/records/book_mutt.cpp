@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "addrbook/book_formats.h"
+#include "addrbook/records/book_formats.h"
 
 namespace {
 
