@@ -105,6 +105,7 @@ class SysbookFixture : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
+    book_state_reset();
     colour_setup();
     snapshots = &shots;
     key_filter = record_key;
