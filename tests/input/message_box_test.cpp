@@ -125,11 +125,7 @@ TEST_F(MessageBoxTest, ColoursByStyleAndMonochrome) {
 
 TEST_F(MessageBoxTest, LinesPromptAndTitle) {
   window_fill_char(1, 1, 80 * 25, '.', 0x07);
-  const std::vector<std::string> before = [] {
-    std::vector<std::string> rows;
-    for (int r = 0; r < 25; ++r) rows.push_back(headless_row_text(r));
-    return rows;
-  }();
+  const ScreenCapture before = screen_capture();
   MessageBox box;
   msgbox_init(&box);
   msgbox_add_line(&box, attr_normal, "Left line");
@@ -150,7 +146,8 @@ TEST_F(MessageBoxTest, LinesPromptAndTitle) {
   EXPECT_EQ(p.text(left + 1 + (35 - 7) / 2 - 1, top, 7), " Title ");
   // The box is gone, the screen as it was.
   EXPECT_EQ(window_top->below, nullptr);
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(headless_row_text(r), before[r]) << "row " << r;
+  const ScreenCapture after = screen_capture();
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(after.rows[r], before.rows[r]) << "row " << r;
 }
 
 TEST_F(MessageBoxTest, AnEmptyBoxShowsNothing) {
