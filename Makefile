@@ -2,14 +2,19 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure test run bench clean test-sanitize fuzz install
+.PHONY: all configure test run bench clean test-sanitize fuzz install package
 PREFIX ?= /usr/local
+
+# The development builds: warnings are errors. A tree configured without
+# that (an older one, or by hand) is configured again with it.
+DEV_FLAGS = -DCORVANE_WERROR=ON
+dev_configured = grep -qsx 'CORVANE_WERROR:BOOL=ON' $(1)/CMakeCache.txt
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+	@$(call dev_configured,$(BUILD)) || cmake -S . -B $(BUILD) $(DEV_FLAGS) -DCORVANE_BENCHMARKS=ON
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -30,20 +35,24 @@ bench: all
 	bash bench/run_all.sh $(BUILD)
 
 test-sanitize:
-	@test -f $(BUILD)-sanitize/CMakeCache.txt || cmake -S . -B $(BUILD)-sanitize -DCORVANE_SANITIZE=ON -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	@$(call dev_configured,$(BUILD)-sanitize) || cmake -S . -B $(BUILD)-sanitize $(DEV_FLAGS) -DCORVANE_SANITIZE=ON -DCORVANE_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target for a bounded time from its seed corpus (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 30
 fuzz:
-	@test -f $(BUILD)-fuzz/CMakeCache.txt || CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCORVANE_FUZZ=ON -DCORVANE_TESTS=OFF -DCORVANE_BENCH=OFF
+	@$(call dev_configured,$(BUILD)-fuzz) || CXX=clang++ cmake -S . -B $(BUILD)-fuzz $(DEV_FLAGS) -DCORVANE_FUZZ=ON -DBUILD_TESTING=OFF -DCORVANE_BENCHMARKS=OFF
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	bash tests/fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 # Honours PREFIX and DESTDIR.
 install: all
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the three programs, in $(BUILD)/.
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz

@@ -11,9 +11,8 @@ set -u
 e2e_init "$1"
 
 e2e_programs chordix
-work="$E2E_DIR/work"
-mkdir -p "$work/server/MAIL/4F21"
-cd "$work" || e2e_fail "cannot enter $work"
+e2e_workdir
+mkdir -p server/MAIL/4F21
 mkfifo server/MAIL/4F21/USRMAIL.PRO FIFO.QLY
 
 # 128 header bytes, then 70000 bindings of <Up> to "Up one line".

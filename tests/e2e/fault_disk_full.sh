@@ -43,13 +43,11 @@ e2e_programs sysbook
 
 full="$E2E_DIR/full"
 mkdir -p "$full"
-disk_cleanup() {
-  e2e_tmux kill-server 2>/dev/null || true
+disk_unmount() {
   cd /
   umount "$full" 2>/dev/null || umount -l "$full" 2>/dev/null || true
-  e2e_cleanup
 }
-trap disk_cleanup EXIT
+e2e_at_exit disk_unmount
 mount -t tmpfs -o size=64k,mode=0755 tmpfs "$full" || e2e_fail "cannot mount a tmpfs on $full"
 
 {

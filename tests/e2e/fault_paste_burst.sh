@@ -10,9 +10,7 @@ set -u
 e2e_init "$1"
 
 e2e_programs sysbook
-work="$E2E_DIR/work"
-mkdir -p "$work"
-cd "$work" || e2e_fail "cannot enter $work"
+e2e_workdir
 
 ins=$'\e[2~' home=$'\e[1~'
 # Printable bytes of every kind, to be cut into names and addresses.

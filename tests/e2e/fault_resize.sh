@@ -11,9 +11,7 @@ set -u
 e2e_init "$1"
 
 e2e_programs sysbook chordix
-work="$E2E_DIR/work"
-mkdir -p "$work"
-cd "$work" || e2e_fail "cannot enter $work"
+e2e_workdir
 
 # The whole pane with its colours, and where the cursor is.
 screen_state() {

@@ -10,13 +10,10 @@ set -u
 e2e_init "$1"
 
 e2e_programs sysbook chordix
-work="$E2E_DIR/work"
 
 fresh_work() {
   e2e_tmux kill-server 2>/dev/null || true
-  rm -rf "$work"
-  mkdir -p "$work"
-  cd "$work" || e2e_fail "cannot enter $work"
+  e2e_workdir
 }
 
 # ---- sysbook ----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installation into a staging directory (DESTDIR), as `make install` does it,
+# Installation into a staging directory (DESTDIR), as `make install` does it
+# (programs, manual pages, README and LICENSE in the documentation directory),
 # then the installed programs run from there: booklift converts a made-up
 # legacy book and shows its usage text, sysbook shows its usage text, chordix
 # starts on a terminal (a tmux pane) and leaves with Esc. A program that this
@@ -13,11 +14,13 @@ build="$(cd "$E2E_BUILD" && pwd)"
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 programs=(booklift sysbook chordix)
 pages=(booklift.1 sysbook.1 chordix.1)
+docs=(README.md LICENSE)
+docdir=share/doc/corvane-mail
 
 built() { [ -x "$build/bin/$1" ]; }
 
-# Every prefix must hold exactly the programs built and the three pages:
-# no test or demo program, no page left out.
+# Every prefix must hold exactly the programs built, the three pages, README
+# and LICENSE: no test or demo program, no page left out.
 for prefix in /usr/local /opt/corvane; do
   dest="$E2E_DIR/dest${prefix//\//_}"
   DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 ||
@@ -28,6 +31,7 @@ for prefix in /usr/local /opt/corvane; do
     if built "$program"; then expected+="$prefix/bin/$program"$'\n'; fi
   done
   for page in "${pages[@]}"; do expected+="$prefix/share/man/man1/$page"$'\n'; done
+  for doc in "${docs[@]}"; do expected+="$prefix/$docdir/$doc"$'\n'; done
   actual=$(cd "$dest" && find . -type f | sed 's|^\.||' | sort)
   [ "$actual" = "$(printf '%s' "$expected" | sort)" ] ||
     e2e_fail "installed files under prefix $prefix:
@@ -42,6 +46,10 @@ $(printf '%s' "$expected" | sort)"
   for page in "${pages[@]}"; do
     cmp -s "$source_dir/man/$page" "$dest$prefix/share/man/man1/$page" ||
       e2e_fail "$prefix/share/man/man1/$page differs from man/$page"
+  done
+  for doc in "${docs[@]}"; do
+    cmp -s "$source_dir/$doc" "$dest$prefix/$docdir/$doc" ||
+      e2e_fail "$prefix/$docdir/$doc differs from $doc"
   done
 done
 
@@ -59,9 +67,7 @@ else
   echo "SKIP: groff is not installed; the pages were not formatted" >&2
 fi
 
-work="$E2E_DIR/work"
-mkdir -p "$work"
-cd "$work" || e2e_fail "cannot enter $work"
+e2e_workdir
 
 if built booklift; then
   # Three legacy records of 96 bytes (flag, short name 10, name 30, address

@@ -12,9 +12,7 @@
 books_session() {
   e2e_init "$1"
   e2e_programs sysbook
-  work="$E2E_DIR/work"
-  mkdir -p "$work"
-  cd "$work" || e2e_fail "cannot enter $work"
+  e2e_workdir
 }
 
 # TEXT padded with NULs to WIDTH bytes.

@@ -4,6 +4,7 @@
 #
 #   . "$(dirname "$0")/lib_tmux.sh"
 #   e2e_init "$1"                     # the build directory (or e2e_session "$1" prog)
+#   e2e_workdir                       # a fresh $work under the scratch directory, entered
 #   e2e_programs prog                 # $prog: the built program's path
 #   e2e_start "$prog" args...
 #   e2e_wait_for "some text"         # polls the pane, fails after a timeout
@@ -31,16 +32,35 @@ e2e_fail() {
   exit 1
 }
 
+E2E_AT_EXIT=()
+
 e2e_cleanup() {
+  local hook
   e2e_tmux kill-server 2>/dev/null || true
+  for hook in "${E2E_AT_EXIT[@]}"; do "$hook"; done
   if [ -n "$E2E_DIR" ]; then rm -rf "$E2E_DIR"; fi
 }
 
+# Runs FUNCTION at exit, after the tmux server is gone and before the scratch
+# directory is removed (an unmount, say): the test sets no trap of its own.
+e2e_at_exit() { E2E_AT_EXIT+=("$1"); }
+
 e2e_init() {
   E2E_BUILD=${1:?usage: $0 BUILD_DIR}
-  command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
+  # ctest counts exit status 77 as skipped.
+  command -v tmux >/dev/null || { echo "SKIP: tmux is not installed: the end-to-end tests need it"; exit 77; }
   E2E_DIR=$(mktemp -d)
   trap e2e_cleanup EXIT
+}
+
+# The directory $work (NAME under the scratch directory, default work), empty,
+# made the current one; called again, it starts empty again.
+e2e_workdir() {
+  work="$E2E_DIR/${1:-work}"
+  cd "$E2E_DIR" || e2e_fail "cannot enter $E2E_DIR"
+  rm -rf "$work"
+  mkdir -p "$work" || e2e_fail "cannot make $work"
+  cd "$work" || e2e_fail "cannot enter $work"
 }
 
 # For each NAME, sets the variable NAME to the absolute path of bin/NAME in
@@ -159,9 +179,7 @@ e2e_session() {
   e2e_init "$1"
   shift
   e2e_programs "$@"
-  work="$E2E_DIR/work"
-  mkdir -p "$work"
-  cd "$work" || e2e_fail "cannot enter $work"
+  e2e_workdir
 }
 
 # Leaves chordix with bindings in its list (Esc, then Y to the question) and

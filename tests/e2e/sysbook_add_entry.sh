@@ -9,9 +9,7 @@ set -u
 e2e_init "$1"
 
 e2e_programs sysbook
-work="$E2E_DIR/work"
-mkdir -p "$work"
-cd "$work" || e2e_fail "cannot enter $work"
+e2e_workdir
 
 {
   books_header "Made-up book" 7e 00 55

@@ -9,16 +9,14 @@ set -u
 e2e_init "$1"
 
 e2e_programs sysbook booklift
-work="$E2E_DIR/work"
 entries=200000
 
 for run in "TERM 143" "INT 130"; do
   set -- $run
   signal=$1 expected_status=$2
   e2e_tmux kill-server 2>/dev/null || true
-  rm -rf "$work" "$E2E_DIR/status"
-  mkdir -p "$work"
-  cd "$work" || e2e_fail "cannot enter $work"
+  rm -f "$E2E_DIR/status"
+  e2e_workdir
   # A large book made by the converter: every entry empty (an add-new row).
   head -c $((entries * 96)) /dev/zero >old.adr
   "$booklift" old.adr BOOK.QAD || e2e_fail "booklift could not make the large book"

@@ -8,7 +8,6 @@ set -u
 e2e_init "$1"
 
 e2e_programs sysbook
-work="$E2E_DIR/work"
 
 # The sysbook process in the pane (a child of the pane's shell).
 sysbook_pid() {
@@ -22,9 +21,8 @@ for run in "TERM add 143" "HUP add 129" "INT add 130" "TERM none 143"; do
   set -- $run
   signal=$1 add=$2 expected_status=$3
   e2e_tmux kill-server 2>/dev/null || true
-  rm -rf "$work" "$E2E_DIR/status"
-  mkdir -p "$work"
-  cd "$work" || e2e_fail "cannot enter $work"
+  rm -f "$E2E_DIR/status"
+  e2e_workdir
   { books_header "Stop book" 00 00 00; books_entry 00 ANNA "Anna" "anna@corvane"; } >BOOK.QAD
   cp BOOK.QAD "$E2E_DIR/before.qad"
 
