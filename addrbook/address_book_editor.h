@@ -7,7 +7,7 @@
 
 #include "addrbook/records/book_records.h"
 #include "ui/input/field_editor.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/key_codes.h"
 #include "ui/lists/linked_list.h"
 #include "ui/lists/list_browser.h"
 #include "ui/screen/window.h"

@@ -6,7 +6,7 @@
 
 #include "addrbook/address_book_editor.h"
 #include "platform/host.h"
-#include "ui/screen/video.h"
+#include "ui/screen/screen_startup.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/host.h"
 #include "ui/input/changed_file.h"
 #include "ui/input/message_box.h"
-#include "ui/screen/text_output.h"
+#include "ui/screen/attr_resolve.h"
 #include "ui/screen/video.h"
 
 uint16_t book_read_only = 0;

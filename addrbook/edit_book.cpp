@@ -2,8 +2,11 @@
 // write it back when something changed.
 #include "addrbook/address_book_editor.h"
 #include "platform/host.h"
+#include "ui/screen/attr_resolve.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window.h"
+#include "ui/screen/window_fill.h"
 
 LinkedList address_book = {};
 AddressBookHeader book_header;

@@ -2,15 +2,16 @@
 #include <cstring>
 
 #include "addrbook/address_book_editor.h"
+#include "ui/input/key_case.h"
+#include "ui/input/key_codes.h"
 #include "ui/input/message_box.h"
+#include "ui/screen/attr_resolve.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window.h"
 
 namespace {
 
-constexpr KeyCode kCtrlE = 5;
-constexpr KeyCode kCtrlS = 19;
-constexpr KeyCode kSpace = 32;
 constexpr int kBoxMargin = 5;
 
 AddressEntry* entry_of(LinkedList* list, ListNode* node) {
@@ -99,7 +100,7 @@ int16_t book_key(KeyCode key, int16_t, ListBrowser* browser, ListNode** cursor) 
         edit_entry(entry);
       }
       break;
-    case kCtrlE:
+    case KEY_CTRL_E:
       if (!is_add_new_row(entry)) edit_entry(entry);
       break;
     case KEY_INS:
@@ -108,7 +109,7 @@ int16_t book_key(KeyCode key, int16_t, ListBrowser* browser, ListNode** cursor) 
     case KEY_DEL:
       delete_entries(list, cursor);
       break;
-    case kSpace:
+    case KEY_SPACE:
     case KEY_F5:
       if (!is_add_new_row(entry)) entry->flags ^= ENTRY_FLAG_MARKED;
       break;
@@ -118,7 +119,7 @@ int16_t book_key(KeyCode key, int16_t, ListBrowser* browser, ListNode** cursor) 
         if (!is_add_new_row(each)) each->flags ^= ENTRY_FLAG_MARKED;
       }
       break;
-    case kCtrlS:
+    case KEY_CTRL_S:
       entry_search(list, cursor);
       break;
     case KEY_F3:

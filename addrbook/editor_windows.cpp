@@ -2,6 +2,7 @@
 // display gives the windows.
 #include "addrbook/address_book_editor.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window.h"
 
 namespace {
 

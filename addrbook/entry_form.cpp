@@ -3,7 +3,9 @@
 
 #include "addrbook/address_book_editor.h"
 #include "ui/input/forms.h"
+#include "ui/input/key_codes.h"
 #include "ui/screen/text_output.h"
+#include "ui/screen/window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "addrbook/address_book_editor.h"
-#include "ui/screen/text_output.h"
+#include "ui/screen/window_fill.h"
 
 namespace {
 

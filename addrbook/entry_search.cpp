@@ -6,7 +6,9 @@
 #include "addrbook/address_book_editor.h"
 #include "addrbook/entry_lookup.h"
 #include "addrbook/wildcard_match.h"
+#include "ui/input/key_codes.h"
 #include "ui/screen/text_output.h"
+#include "ui/screen/window.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "keylayout/key_definition.h"
+#include "ui/input/key_codes.h"
 #include "ui/lists/linked_list.h"
 
 namespace {

@@ -14,21 +14,21 @@ namespace {
 using Cells = std::array<uint8_t, RENDER_CELL_BYTES>;
 
 void put(Cells* cells, int col, int row, uint8_t ch, uint8_t attr) {
-  (*cells)[(row * RENDER_COLS + col) * 2] = ch;
-  (*cells)[(row * RENDER_COLS + col) * 2 + 1] = attr;
+  (*cells)[(row * HOST_SCREEN_COLS + col) * 2] = ch;
+  (*cells)[(row * HOST_SCREEN_COLS + col) * 2 + 1] = attr;
 }
 
 void put_text(Cells* cells, int col, int row, const char* text, uint8_t attr) {
-  for (; *text && col < RENDER_COLS; ++text) put(cells, col++, row, static_cast<uint8_t>(*text), attr);
+  for (; *text && col < HOST_SCREEN_COLS; ++text) put(cells, col++, row, static_cast<uint8_t>(*text), attr);
 }
 
 // A title bar, a double frame with a shadow, list lines and a help line.
 Cells busy_screen(int selected_row) {
   Cells cells{};
-  for (int row = 0; row < RENDER_ROWS; ++row) {
-    for (int col = 0; col < RENDER_COLS; ++col) put(&cells, col, row, 0xB0, 0x17);
+  for (int row = 0; row < HOST_SCREEN_ROWS; ++row) {
+    for (int col = 0; col < HOST_SCREEN_COLS; ++col) put(&cells, col, row, 0xB0, 0x17);
   }
-  for (int col = 0; col < RENDER_COLS; ++col) put(&cells, col, 0, ' ', 0x70);
+  for (int col = 0; col < HOST_SCREEN_COLS; ++col) put(&cells, col, 0, ' ', 0x70);
   put_text(&cells, 2, 0, "Address book: SAMPLE.QAD                          42 entries", 0x70);
   for (int row = 2; row <= 22; ++row) {
     for (int col = 3; col <= 76; ++col) {
@@ -39,7 +39,7 @@ Cells busy_screen(int selected_row) {
                                               : ' ';
       put(&cells, col, row, ch, edge_row || edge_col ? 0x1F : 0x1E);
     }
-    put(&cells, 77, row, cells[(row * RENDER_COLS + 77) * 2], 0x08);  // shadow
+    put(&cells, 77, row, cells[(row * HOST_SCREEN_COLS + 77) * 2], 0x08);  // shadow
   }
   for (int row = 3; row <= 21; ++row) {
     char line[80];
@@ -47,7 +47,7 @@ Cells busy_screen(int selected_row) {
                   "MAIL/1A2B/USR");
     put_text(&cells, 4, row, line, row == selected_row ? 0x70 : 0x1E);
   }
-  for (int col = 0; col < RENDER_COLS; ++col) put(&cells, col, 24, ' ', 0x70);
+  for (int col = 0; col < HOST_SCREEN_COLS; ++col) put(&cells, col, 24, ' ', 0x70);
   put_text(&cells, 1, 24, "F1-Help  Ins-Add  Del-Delete  F5-Mark  Esc-Exit", 0x70);
   return cells;
 }
@@ -102,7 +102,7 @@ BENCHMARK(BM_FullRedraw);
 void BM_OneRowChange(benchmark::State& state) {
   const Cells before = busy_screen(10);
   Cells after = before;
-  for (int col = 0; col < RENDER_COLS; ++col) put(&after, col, 10, '-', 0x4F);
+  for (int col = 0; col < HOST_SCREEN_COLS; ++col) put(&after, col, 10, '-', 0x4F);
   put_text(&after, 5, 10, "M\x81ller, Hans      Bahnhofstra\xE1" "e 1, 3000 Bern     MAIL/9F00/USR", 0x4F);
   const std::size_t full = time_change(state, before, after);
   state.counters["full_redraw_bytes"] = static_cast<double>(full);

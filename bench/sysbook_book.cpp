@@ -16,12 +16,13 @@
 #include "addrbook/wildcard_match.h"
 #include "platform/headless/headless.h"
 #include "ui/input/keyboard.h"
+#include "ui/screen/screen_startup.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
 
 const std::string& book_path() {
   static const std::string path = std::string(BENCH_BINARY_DIR) + "/bench_sysbook_book.qad";

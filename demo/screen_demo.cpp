@@ -5,6 +5,7 @@
 
 #include "platform/host.h"
 #include "ui/input/keyboard.h"
+#include "ui/screen/screen_startup.h"
 #include "ui/screen/video.h"
 
 namespace {

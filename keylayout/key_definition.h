@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/input/keyboard.h"
+#include "ui/input/key_codes.h"
 #include "ui/lists/linked_list.h"
 
 constexpr int KEY_DEFINITION_KEYS = 3;

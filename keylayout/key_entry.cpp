@@ -1,14 +1,14 @@
 // The "Entering key definition" window: capturing up to three keystrokes.
 #include "keylayout/key_text.h"
 #include "keylayout/keyboard_editor.h"
+#include "ui/input/key_case.h"
 #include "ui/input/keyboard.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
+#include "ui/screen/window_fill.h"
 
 namespace {
-
-constexpr KeyCode KEY_CTRL_P = 16;
 
 const char* const KEY_ENTRY_HELP[] = {
     "<Return>:  Accept this definition",

@@ -11,9 +11,14 @@
 #include "ui/input/forms.h"
 #include "ui/input/keyboard.h"
 #include "ui/input/menu.h"
+#include "ui/screen/attr_resolve.h"
+#include "ui/screen/screen_shutdown.h"
+#include "ui/screen/screen_startup.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
+#include "ui/screen/window_fill.h"
+#include "ui/screen/window_frames.h"
 
 LinkedList editor_bindings = {};
 KeyDefinitionFileHeader editor_header = {};
@@ -225,7 +230,7 @@ int16_t editor_key(KeyCode key, int16_t /*row*/, ListBrowser* browser, ListNode*
 int keyboard_editor_main() {
   layout_guard_reset();
   ask_network_identity();
-  screen_init(ScreenVariant::Chordix);
+  screen_init(CHORDIX_SCREEN);
   set_colours();
   screen_clear();
   set_frame_style(SINGLE_LINE);

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "keylayout/key_definition.h"
+#include "ui/input/key_codes.h"
 #include "ui/lists/linked_list.h"
 #include "ui/lists/list_browser.h"
+#include "ui/screen/screen_startup.h"
 #include "ui/screen/window.h"
 
 // Program data, alive for the whole run (and after it, until the next start).
@@ -17,6 +19,10 @@ constexpr int READ_NAME_WIDTH = 50;
 extern char editor_read_name[READ_NAME_WIDTH + 1];
 // Copies of COMMAND_TABLE, built on the first use of the pick list.
 extern LinkedList function_pick_list;
+
+// Chordix's start-up also asks the video mode (black and white counts as
+// monochrome) and takes the BIOS's column count.
+constexpr ScreenOptions CHORDIX_SCREEN = {.black_and_white_mode = true, .bios_columns = true};
 
 // The windows, in their monochrome colours until start-up patches them.
 extern WindowTemplate key_entry_window;

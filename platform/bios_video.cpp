@@ -8,9 +8,6 @@
 
 namespace {
 
-// The BIOS screen the faces show: 80 x 25 cells.
-constexpr int kCols = 80;
-constexpr int kRows = 25;
 // A freshly booted PC: the colour adapter shown, the cursor at the top left
 // in the colour adapter's usual shape (scan lines 6 to 7), attribute bit 7
 // blinking. The initializers and host_video_reset both take these.
@@ -33,7 +30,7 @@ uint32_t rounds_start_ticks = 0;
 uint64_t rounds_done = 0;
 
 uint8_t* cell(uint8_t* memory, int col, int row) {
-  return &memory[static_cast<std::size_t>((row * kCols + col) * 2) & HOST_VIDEO_MASK];
+  return &memory[static_cast<std::size_t>((row * HOST_SCREEN_COLS + col) * 2) & HOST_VIDEO_MASK];
 }
 
 }  // namespace
@@ -82,8 +79,8 @@ void host_scroll(int direction, int col, int row, int col2, int row2, int lines,
   // The BIOS clips the rectangle to the screen.
   if (col < 0) col = 0;
   if (row < 0) row = 0;
-  if (col2 > kCols - 1) col2 = kCols - 1;
-  if (row2 > kRows - 1) row2 = kRows - 1;
+  if (col2 > HOST_SCREEN_COLS - 1) col2 = HOST_SCREEN_COLS - 1;
+  if (row2 > HOST_SCREEN_ROWS - 1) row2 = HOST_SCREEN_ROWS - 1;
   if (col > col2 || row > row2) return;
   const int height = row2 - row + 1;
   if (lines <= 0 || lines > height) lines = height;  // 0 blanks the whole rectangle

@@ -20,6 +20,9 @@ constexpr uint16_t HOST_SEGMENT_COLOUR = 0xB800;
 constexpr uint16_t HOST_SEGMENT_MONO = 0xB000;
 constexpr std::size_t HOST_VIDEO_BYTES = 0x8000;
 constexpr std::size_t HOST_VIDEO_MASK = HOST_VIDEO_BYTES - 1;
+// The text screen the faces show: 80 x 25 cells from the region's start.
+constexpr int HOST_SCREEN_COLS = 80;
+constexpr int HOST_SCREEN_ROWS = 25;
 
 // The region of the adapter at `segment` (0xB800 or 0xB000; any other value
 // gives the colour region). Index it with (offset & HOST_VIDEO_MASK).
@@ -32,7 +35,8 @@ uint16_t host_video_shown();
 void host_cursor_set(int col, int row);        // 0-based, function 2
 void host_cursor_get(int* col, int* row);      // 0-based, function 3
 uint16_t host_cursor_shape();                  // function 3: start line << 8 | end line
-void host_cursor_set_shape(uint16_t shape);    // function 1; 0x2000 hides the cursor
+void host_cursor_set_shape(uint16_t shape);    // function 1; HOST_CURSOR_HIDDEN hides the cursor
+constexpr uint16_t HOST_CURSOR_HIDDEN = 0x2000;
 void host_set_blink(bool blink);               // function 0x1003
 bool host_blink();                             // attribute bit 7 blinks (BIOS default: yes)
 // Function 0x0F: mode in the low byte (3 colour, 7 monochrome adapter),
@@ -44,6 +48,10 @@ uint16_t host_video_mode();
 void host_scroll(int direction, int col, int row, int col2, int row2, int lines, uint8_t attr);
 // int 0x11. Bits 4 and 5 both set: the display is a monochrome adapter.
 uint16_t host_equipment_word();
+// Its initial video mode bits (4 and 5): 80 x 25 on the monochrome adapter
+// (both set), 80 x 25 colour (bit 5 alone).
+constexpr uint16_t HOST_EQUIPMENT_MONO = 0x0030;
+constexpr uint16_t HOST_EQUIPMENT_COLOUR = 0x0020;
 // The word at 0040:004A: current screen columns.
 uint16_t host_bios_columns();
 // Both regions cleared, the colour adapter shown, the cursor at (0,0) in its
@@ -75,6 +83,8 @@ bool host_key_waiting();
 // Function 0: takes the next keystroke word (scan code << 8 | character),
 // waiting for one if needed.
 uint16_t host_key_take();
+// The keystroke word of Esc, which a wait also gives while the stop hook runs.
+constexpr uint16_t HOST_KEY_ESC = 0x011B;
 
 // ---- Speaker (port 0x61) -------------------------------------------------
 // One tone of `cycles` + 1 periods. The terminal rings its bell (at most once

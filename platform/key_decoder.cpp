@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ constexpr uint8_t kEsc = 0x1B;
 constexpr unsigned kShift = 1;
 constexpr unsigned kAlt = 2;
 constexpr unsigned kCtrl = 4;
-
-constexpr uint16_t kWordEsc = 0x011B;
 
 // Scan codes of the printable ASCII characters 0x20-0x7E on a US keyboard.
 constexpr std::array<uint8_t, 95> kPrintableScan = {
@@ -111,7 +110,7 @@ uint16_t char_word(uint32_t code, unsigned mods) {
       if (alt || ctrl) return 0;
       return shift ? 0x0F00 : 0x0F09;
     case 27:
-      return alt ? 0 : kWordEsc;
+      return alt ? 0 : HOST_KEY_ESC;
     case 8:
     case 127:
       if (alt) return 0;
@@ -623,10 +622,10 @@ void expire_into(KeyDecoder* decoder, KeyWords* out) {
   decoder->length = 0;
   if (held[0] != kEsc) return;  // a cut-off character: dropped
   if (length == 1) {
-    push(out, kWordEsc);
+    push(out, HOST_KEY_ESC);
   } else if (held[1] == kEsc) {
     // The first Esc was a key of its own; settle the rest the same way.
-    push(out, kWordEsc);
+    push(out, HOST_KEY_ESC);
     for (std::size_t i = 1; i < length; ++i) feed_into(decoder, held[i], out);
     expire_into(decoder, out);
   } else if (length == 2 && (held[1] == '[' || held[1] == 'O')) {
@@ -668,7 +667,7 @@ void feed_into(KeyDecoder* decoder, uint8_t byte, KeyWords* out) {
       const uint8_t second = decoder->bytes[1];
       const uint8_t third = decoder->bytes[2];
       decoder->length = 0;
-      push(out, kWordEsc);
+      push(out, HOST_KEY_ESC);
       feed_into(decoder, second, out);
       feed_into(decoder, third, out);
       return;

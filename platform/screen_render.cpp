@@ -124,8 +124,8 @@ std::string sgr_params(const Style* from, const Style& to, bool monochrome_adapt
 
 void move_to(ScreenRender* r, int row, int col, std::string* out) {
   if (r->at_row == row && r->at_col == col) return;
-  if (r->at_row == row && r->at_col >= 0 && r->at_col < col && col < RENDER_COLS &&
-      r->at_col != RENDER_COLS) {
+  if (r->at_row == row && r->at_col >= 0 && r->at_col < col && col < HOST_SCREEN_COLS &&
+      r->at_col != HOST_SCREEN_COLS) {
     const int n = col - r->at_col;
     out->append("\x1b[");
     if (n > 1) append_number(out, n);
@@ -193,10 +193,10 @@ void screen_render_frame(ScreenRender* render, const RenderFrame& frame, std::st
     render->at_row = 0;
     render->at_col = 0;
   }
-  const int rows = std::clamp(render->rows, 1, RENDER_ROWS);
+  const int rows = std::clamp(render->rows, 1, HOST_SCREEN_ROWS);
   for (int row = 0; row < rows; ++row) {
-    for (int col = 0; col < RENDER_COLS; ++col) {
-      const std::size_t at = static_cast<std::size_t>(row * RENDER_COLS + col) * 2;
+    for (int col = 0; col < HOST_SCREEN_COLS; ++col) {
+      const std::size_t at = static_cast<std::size_t>(row * HOST_SCREEN_COLS + col) * 2;
       const uint8_t ch = frame.cells[at];
       const uint8_t attr = frame.cells[at + 1];
       if (!full && render->sent[at] == ch && render->sent[at + 1] == attr) continue;
@@ -214,7 +214,7 @@ void screen_render_frame(ScreenRender* render, const RenderFrame& frame, std::st
   render->sent_monochrome = frame.monochrome_adapter;
   render->sent_blink = frame.blink;
 
-  const bool visible = frame.cursor_visible && frame.cursor_col >= 0 && frame.cursor_col < RENDER_COLS &&
+  const bool visible = frame.cursor_visible && frame.cursor_col >= 0 && frame.cursor_col < HOST_SCREEN_COLS &&
                        frame.cursor_row >= 0 && frame.cursor_row < rows;
   if (visible) {
     move_to(render, frame.cursor_row, frame.cursor_col, out);

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-constexpr int RENDER_COLS = 80;
-constexpr int RENDER_ROWS = 25;
-constexpr std::size_t RENDER_CELL_BYTES = RENDER_COLS * RENDER_ROWS * 2;
+#include "platform/host.h"
+
+constexpr std::size_t RENDER_CELL_BYTES = HOST_SCREEN_COLS * HOST_SCREEN_ROWS * 2;
 
 // How the 16 PC colours reach the terminal.
 enum class RenderColours : uint8_t {
@@ -43,7 +43,7 @@ struct ScreenRender {
   RenderColours colours = RenderColours::Ansi16;
   // The rows drawn (from the top): 24 for a program that leaves row 25
   // empty, so that it runs on a 24-row terminal.
-  int rows = RENDER_ROWS;
+  int rows = HOST_SCREEN_ROWS;
   // The Linux console's fonts: the symbols they lack drawn as close
   // substitutes (cp437_console_glyph).
   bool console_font = false;
@@ -59,7 +59,7 @@ struct ScreenRender {
   bool style_known = false;
   uint8_t style_attr = 0;    // the attribute byte the current SGR state draws
   int at_row = -1;           // -1: unknown
-  int at_col = -1;           // -1: unknown; RENDER_COLS: behind the row's last cell
+  int at_col = -1;           // -1: unknown; HOST_SCREEN_COLS: behind the row's last cell
   int cursor_state = -1;     // -1 unknown, 0 hidden, 1 shown
 };
 

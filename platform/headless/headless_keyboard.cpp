@@ -71,7 +71,7 @@ bool host_key_waiting() {
 }
 
 uint16_t host_key_take() {
-  if (host_service_stop_request()) return 0x011B;  // Esc: nobody is there to type
+  if (host_service_stop_request()) return HOST_KEY_ESC;  // nobody is there to type
   auto& script = headless_machine.script;
   // Waiting for a key lets the pauses before it pass.
   while (!script.empty() && script.front().is_pause) {

@@ -4,17 +4,13 @@
 
 #include "platform/headless/headless_state.h"
 
-namespace {
-constexpr uint16_t kMonoBits = 0x0030;
-}
-
 uint16_t host_equipment_word() { return headless_machine.equipment_word; }
 
 void headless_set_equipment_word(uint16_t word) { headless_machine.equipment_word = word; }
 
 uint16_t host_video_mode() {
   if (headless_machine.video_mode) return *headless_machine.video_mode;
-  const bool mono = (headless_machine.equipment_word & kMonoBits) == kMonoBits;
+  const bool mono = (headless_machine.equipment_word & HOST_EQUIPMENT_MONO) == HOST_EQUIPMENT_MONO;
   return static_cast<uint16_t>((headless_machine.bios_columns << 8) | (mono ? 7 : 3));
 }
 
@@ -34,16 +30,16 @@ const std::vector<HeadlessTone>& headless_tones() { return headless_machine.tone
 // What a terminal would have been sent: the screen as it is now.
 void host_flush() {
   headless_machine.flushed_rows.clear();
-  for (int row = 0; row < 25; ++row) headless_machine.flushed_rows.push_back(headless_row_text(row));
+  for (int row = 0; row < HOST_SCREEN_ROWS; ++row) headless_machine.flushed_rows.push_back(headless_row_text(row));
 }
 
 std::string headless_flushed_row_text(int row) {
   const auto& rows = headless_machine.flushed_rows;
   return row >= 0 && static_cast<std::size_t>(row) < rows.size() ? rows[static_cast<std::size_t>(row)]
-                                                                  : std::string(80, ' ');
+                                                                  : std::string(HOST_SCREEN_COLS, ' ');
 }
 
-// Video memory keeps its 25 rows whatever the program draws.
+// Video memory keeps all its rows whatever the program draws.
 void host_set_rows_drawn(int) {}
 
 const char* host_getenv(const char* name) {

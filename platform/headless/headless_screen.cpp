@@ -3,18 +3,16 @@
 
 namespace {
 
-constexpr int kCols = 80;
-
 const uint8_t* shown_cell(int col, int row) {
   const uint8_t* memory = host_video_memory(host_video_shown());
-  return &memory[static_cast<std::size_t>((row * kCols + col) * 2) & HOST_VIDEO_MASK];
+  return &memory[static_cast<std::size_t>((row * HOST_SCREEN_COLS + col) * 2) & HOST_VIDEO_MASK];
 }
 
 }  // namespace
 
 std::string headless_row_text(int row) {
-  std::string text(kCols, ' ');
-  for (int col = 0; col < kCols; ++col) {
+  std::string text(HOST_SCREEN_COLS, ' ');
+  for (int col = 0; col < HOST_SCREEN_COLS; ++col) {
     const uint8_t ch = shown_cell(col, row)[0];
     text[col] = ch == 0 ? ' ' : static_cast<char>(ch);
   }

@@ -17,9 +17,6 @@ struct HeadlessScriptEntry {
   uint32_t pause_ticks;
 };
 
-// Equipment word of an 80 x 25 colour adapter (bits 4 and 5: 10).
-constexpr uint16_t HEADLESS_EQUIPMENT_COLOUR = 0x0020;
-
 // Its members start as a freshly booted PC has them; headless_reset goes
 // back to these.
 struct HeadlessMachine {
@@ -30,9 +27,9 @@ struct HeadlessMachine {
   uint32_t ticks = 0;
   uint64_t waited_rounds = 0;
 
-  uint16_t equipment_word = HEADLESS_EQUIPMENT_COLOUR;
+  uint16_t equipment_word = HOST_EQUIPMENT_COLOUR;
   std::optional<uint16_t> video_mode;  // unset: follows the equipment word
-  uint16_t bios_columns = 80;
+  uint16_t bios_columns = HOST_SCREEN_COLS;
 
   std::vector<HeadlessTone> tones;
   std::vector<std::string> flushed_rows;  // the shown screen at the latest host_flush

@@ -47,6 +47,13 @@ int64_t terminal_now_ns();  // CLOCK_MONOTONIC
 // the count wraps at midnight as the BIOS does.
 uint32_t terminal_ticks_of_day(uint64_t ns_since_midnight);
 
+// ---- The keyboard (terminal_keyboard.cpp) ----------------------------------
+// Reads what the terminal has waiting and drops it, with the part of a key
+// sequence the decoder holds, so that nothing typed now completes a key
+// later. Keys already decoded stay. Returns true when a Ctrl-C was among the
+// bytes. End of input notes the terminal gone.
+bool terminal_discard_input();
+
 // ---- The display (terminal_display.cpp) ------------------------------------
 // The next flush redraws the whole screen.
 void terminal_display_invalidate();

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kEquipmentColour = 0x0020;  // initial video mode 80 x 25 colour
-constexpr uint16_t kEquipmentMono = 0x0030;    // 80 x 25 on the monochrome adapter
-constexpr uint16_t kColumns = 80;
 
 bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
@@ -46,10 +43,10 @@ bool terminal_monochrome(const char* term, const char* no_color, int colours) {
   return !colour_by_name(term);
 }
 
-uint16_t host_equipment_word() { return monochrome_display() ? kEquipmentMono : kEquipmentColour; }
+uint16_t host_equipment_word() { return monochrome_display() ? HOST_EQUIPMENT_MONO : HOST_EQUIPMENT_COLOUR; }
 
 uint16_t host_video_mode() {
-  return static_cast<uint16_t>(kColumns << 8 | (monochrome_display() ? 7 : 3));
+  return static_cast<uint16_t>(HOST_SCREEN_COLS << 8 | (monochrome_display() ? 7 : 3));
 }
 
-uint16_t host_bios_columns() { return kColumns; }
+uint16_t host_bios_columns() { return HOST_SCREEN_COLS; }

@@ -2,10 +2,8 @@
 // what changed, in one write per flush; a terminal smaller than the screen
 // gets a request to enlarge it instead.
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kCursorHidden = 0x2000;
-
 ScreenRender render;
 bool render_set_up = false;
 std::string output;
@@ -26,7 +22,7 @@ bool size_known = false;
 int terminal_cols = 0;
 int terminal_rows = 0;
 
-int rows_drawn = RENDER_ROWS;
+int rows_drawn = HOST_SCREEN_ROWS;
 
 // How colours reach this terminal: 24-bit where COLORTERM says so; the
 // Linux console's way; eight colours where terminfo says fewer than 16;
@@ -61,13 +57,13 @@ void update_size() {
 // A terminal that does not tell its size is taken to be large enough.
 bool large_enough() {
   return (terminal_cols == 0 && terminal_rows == 0) ||
-         (terminal_cols >= RENDER_COLS && terminal_rows >= rows_drawn);
+         (terminal_cols >= HOST_SCREEN_COLS && terminal_rows >= rows_drawn);
 }
 
 void show_request() {
   char line[128];
   std::snprintf(line, sizeof line, "Please enlarge the terminal to %d x %d (now %d x %d). Ctrl-C ends.",
-                RENDER_COLS, rows_drawn, terminal_cols, terminal_rows);
+                HOST_SCREEN_COLS, rows_drawn, terminal_cols, terminal_rows);
   std::string text = "\x1b[0m\x1b[H\x1b[2J";
   // Auto-wrap is off, but a line cut to the width stays readable.
   const std::size_t fits = terminal_cols > 1 ? static_cast<std::size_t>(terminal_cols - 1) : 0;
@@ -86,12 +82,7 @@ void wait_until_large_enough() {
     struct pollfd fds[2] = {{terminal_wake_fd(), POLLIN, 0}, {terminal_gone() ? -1 : terminal_fd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) continue;  // a signal: look again
     if (fds[0].revents) terminal_drain_wake();
-    if (fds[1].revents) {
-      char scratch[256];
-      const ssize_t n = read(terminal_fd(), scratch, sizeof scratch);
-      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_note_gone();
-      if (n > 0 && std::memchr(scratch, 0x03, static_cast<std::size_t>(n))) terminal_note_interrupt();
-    }
+    if (fds[1].revents && terminal_discard_input()) terminal_note_interrupt();
     terminal_take_continue();
     if (terminal_take_resize()) update_size();
   }
@@ -101,7 +92,7 @@ void wait_until_large_enough() {
 
 void terminal_display_invalidate() { screen_render_invalidate(&render); }
 
-void host_set_rows_drawn(int rows) { rows_drawn = std::clamp(rows, 1, RENDER_ROWS); }
+void host_set_rows_drawn(int rows) { rows_drawn = std::clamp(rows, 1, HOST_SCREEN_ROWS); }
 
 void terminal_display_service() {
   if (terminal_take_continue()) screen_render_invalidate(&render);
@@ -126,7 +117,7 @@ void host_flush() {
   frame.monochrome_adapter = segment == HOST_SEGMENT_MONO;
   frame.blink = host_blink();
   host_cursor_get(&frame.cursor_col, &frame.cursor_row);
-  frame.cursor_visible = (host_cursor_shape() & kCursorHidden) == 0;
+  frame.cursor_visible = (host_cursor_shape() & HOST_CURSOR_HIDDEN) == 0;
   output.clear();
   screen_render_frame(&render, frame, &output);
   if (!output.empty()) terminal_write(output.data(), output.size());

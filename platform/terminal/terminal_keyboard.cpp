@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kWordEsc = 0x011B;
 constexpr int64_t kNsPerMs = 1000000;
 // One BIOS tick, the longest host_key_waiting waits before it says no.
 constexpr int64_t kTickNs = 54925500;
@@ -134,15 +133,23 @@ uint16_t take() {
   return word;
 }
 
-void read_terminal() {
-  uint8_t bytes[256];
-  const ssize_t n = read(terminal_fd(), bytes, sizeof bytes);
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+// The one read of the terminal: what it has waiting, at most `size` bytes;
+// 0 when nothing came (end of input notes the terminal gone).
+std::size_t read_bytes(uint8_t* bytes, std::size_t size) {
+  const ssize_t n = read(terminal_fd(), bytes, size);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
   if (n <= 0) {
     terminal_note_gone();  // end of input or a hang-up: stop as asked to
-    return;
+    return 0;
   }
-  for (ssize_t i = 0; i < n; ++i) store(key_decoder_feed(&decoder, bytes[i]));
+  return static_cast<std::size_t>(n);
+}
+
+void read_terminal() {
+  uint8_t bytes[256];
+  const std::size_t n = read_bytes(bytes, sizeof bytes);
+  if (n == 0) return;
+  for (std::size_t i = 0; i < n; ++i) store(key_decoder_feed(&decoder, bytes[i]));
   last_byte_ns = terminal_now_ns();
 }
 
@@ -182,6 +189,14 @@ void wait_for_keys(int64_t timeout_ns) {
 
 }  // namespace
 
+bool terminal_discard_input() {
+  constexpr uint8_t kCtrlC = 0x03;
+  uint8_t bytes[256];
+  const std::size_t n = read_bytes(bytes, sizeof bytes);
+  key_decoder_reset(&decoder);
+  return n > 0 && std::memchr(bytes, kCtrlC, n) != nullptr;
+}
+
 bool host_key_waiting() {
   terminal_open();
   set_up_decoder();
@@ -196,7 +211,7 @@ uint16_t host_key_take() {
   terminal_open();
   set_up_decoder();
   for (;;) {
-    if (host_service_stop_request()) return kWordEsc;
+    if (host_service_stop_request()) return HOST_KEY_ESC;
     if (buffer_count > 0) return take();
     host_flush();
     wait_for_keys(-1);

@@ -18,6 +18,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "ui/input/field_editor.h"
 #include "ui/input/keyboard.h"
+#include "ui/screen/screen_startup.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
 
@@ -32,7 +33,7 @@ constexpr KeyCode kKeys[] = {
     KEY_ENTER, KEY_CTRL_ENTER, KEY_ESC,  KEY_BACKSPACE, KEY_TAB,       KEY_F1,         KEY_F5,
     KEY_F10,   KEY_SHIFT_F1,   KEY_HOME, KEY_END,       KEY_UP,        KEY_DOWN,       KEY_PGUP,
     KEY_PGDN,  KEY_LEFT,       KEY_RIGHT, KEY_INS,      KEY_DEL,       KEY_CTRL_LEFT,  KEY_CTRL_RIGHT,
-    KEY_CTRL_END, KEY_CTRL_HOME, KEY_ALT_D, 16 /* Ctrl-P */, 22 /* Ctrl-V */};
+    KEY_CTRL_END, KEY_CTRL_HOME, KEY_ALT_D, KEY_CTRL_P, KEY_CTRL_V};
 
 uint16_t bios_word(KeyCode key) {
   return (key >= 0x100 && (key & 0xFF) == 0x20) ? static_cast<uint16_t>(key & 0xFF00) : key;

@@ -13,7 +13,7 @@
 
 #include "addrbook/wildcard_match.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/key_case.h"
 
 namespace {
 

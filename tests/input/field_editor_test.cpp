@@ -8,13 +8,11 @@
 #include "tests/input/dialog_test_support.h"
 #include "ui/input/field_editor.h"
 #include "ui/screen/text_output.h"
+#include "ui/screen/window_fill.h"
 
 namespace {
 
 using FieldEditorTest = DialogFixture;
-
-constexpr KeyCode CTRL_P = 16;
-constexpr KeyCode CTRL_V = 22;
 
 std::vector<KeyCode> operator+(std::vector<KeyCode> a, const std::vector<KeyCode>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -83,17 +81,17 @@ TEST_F(FieldEditorTest, EditingKeysOnATextField) {
        std::vector<KeyCode>{KEY_CTRL_RIGHT, KEY_CTRL_RIGHT} + typed("X"), "JOHN SMITHX"},
       {"F1 without a handler clears and enters a space", "SMITH", 0, {KEY_F1}, " "},
       {"F1 later enters a space", "SMITH", 0, {KEY_END, KEY_F1}, "SMITH "},
-      {"Ctrl-P quotes Enter", "AB", 0, {KEY_END, CTRL_P, KEY_ENTER}, "AB\r"},
-      {"Ctrl-P quotes Esc", "AB", 0, {KEY_END, CTRL_P, KEY_ESC}, "AB\x1b"},
-      {"Ctrl-P quotes Tab", "AB", 0, {KEY_END, CTRL_P, KEY_TAB}, "AB\t"},
-      {"Ctrl-P as the first key clears", "AB", 0, {CTRL_P, 'Q'}, "Q"},
-      {"Ctrl-V composes the two before the cursor", "", 0, typed("xa\"") + std::vector<KeyCode>{CTRL_V},
+      {"Ctrl-P quotes Enter", "AB", 0, {KEY_END, KEY_CTRL_P, KEY_ENTER}, "AB\r"},
+      {"Ctrl-P quotes Esc", "AB", 0, {KEY_END, KEY_CTRL_P, KEY_ESC}, "AB\x1b"},
+      {"Ctrl-P quotes Tab", "AB", 0, {KEY_END, KEY_CTRL_P, KEY_TAB}, "AB\t"},
+      {"Ctrl-P as the first key clears", "AB", 0, {KEY_CTRL_P, 'Q'}, "Q"},
+      {"Ctrl-V composes the two before the cursor", "", 0, typed("xa\"") + std::vector<KeyCode>{KEY_CTRL_V},
        "x\x84"},
       {"Alt-D composes too", "", 0, typed("e'") + std::vector<KeyCode>{KEY_ALT_D} + typed("t"), "\x82t"},
       {"compose in the middle of the text", "ae", FIELD_KEEP_CONTENTS,
-       std::vector<KeyCode>{KEY_RIGHT} + typed("\"") + std::vector<KeyCode>{CTRL_V}, "\x84""e"},
-      {"no composition leaves the text", "", 0, typed("ax") + std::vector<KeyCode>{CTRL_V}, "ax"},
-      {"compose needs two characters", "", 0, typed("a") + std::vector<KeyCode>{CTRL_V}, "a"},
+       std::vector<KeyCode>{KEY_RIGHT} + typed("\"") + std::vector<KeyCode>{KEY_CTRL_V}, "\x84""e"},
+      {"no composition leaves the text", "", 0, typed("ax") + std::vector<KeyCode>{KEY_CTRL_V}, "ax"},
+      {"compose needs two characters", "", 0, typed("a") + std::vector<KeyCode>{KEY_CTRL_V}, "a"},
       {"Tab is ignored outside file names", "AB", 0, {KEY_END, KEY_TAB}, "AB"},
   };
   for (const auto& c : cases) {
@@ -503,16 +501,16 @@ TEST_F(FieldEditorTest, FirstKeyRuleWaitsForAKeyThatTypes) {
       {"Tab keeps a text", FIELD_TEXT, 0, "SMITH", {KEY_TAB}, "SMITH"},
       {"Tab, then a typed key", FIELD_TEXT, 0, "SMITH", {KEY_TAB, 'J'}, "J"},
       {"Tab keeps an upper-case text", FIELD_TEXT | FIELD_UPPER, 0, "ADAMS", {KEY_TAB}, "ADAMS"},
-      {"Ctrl-V with nothing to compose", FIELD_TEXT, 0, "SMITH", {CTRL_V}, "SMITH"},
+      {"Ctrl-V with nothing to compose", FIELD_TEXT, 0, "SMITH", {KEY_CTRL_V}, "SMITH"},
       {"Alt-D, then a typed key", FIELD_TEXT, 0, "SMITH", {KEY_ALT_D, 'J'}, "J"},
-      {"a compose that composes keeps its result", FIELD_TEXT, FIELD_CURSOR_AT_END, "a\"", {CTRL_V, 'x'},
+      {"a compose that composes keeps its result", FIELD_TEXT, FIELD_CURSOR_AT_END, "a\"", {KEY_CTRL_V, 'x'},
        "\x84x"},
       {"F1 types a space", FIELD_TEXT, 0, "SMITH", {KEY_F1, 'J'}, " J"},
       {"Shift-Tab types a space", FIELD_TEXT, 0, "SMITH", {SHIFT_TAB}, ""},
-      {"Ctrl-P quoting a character types", FIELD_TEXT, 0, "SMITH", {CTRL_P, KEY_TAB}, "\t"},
+      {"Ctrl-P quoting a character types", FIELD_TEXT, 0, "SMITH", {KEY_CTRL_P, KEY_TAB}, "\t"},
       {"a letter in a number", FIELD_INT, FIELD_LEFT_ALIGN, "123", {'a'}, "123"},
       {"a letter, then a digit", FIELD_INT, FIELD_LEFT_ALIGN, "123", {'a', '7'}, "7"},
-      {"Ctrl-P quoting a letter in a number", FIELD_INT, FIELD_LEFT_ALIGN, "123", {CTRL_P, 'a'}, "123"},
+      {"Ctrl-P quoting a letter in a number", FIELD_INT, FIELD_LEFT_ALIGN, "123", {KEY_CTRL_P, 'a'}, "123"},
       {"a minus starts a new number", FIELD_INT, FIELD_LEFT_ALIGN, "-5", {'-', '3'}, "-3"},
       {"a point starts a new real", FIELD_REAL, FIELD_LEFT_ALIGN, "3.5", {'.', '2'}, "0.2000"},
       {"another letter in a yes/no field", FIELD_YES_NO, 0, "Y", {'x'}, "Y"},

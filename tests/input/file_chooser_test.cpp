@@ -14,6 +14,7 @@
 #include "ui/input/field_editor.h"
 #include "ui/input/file_chooser.h"
 #include "ui/screen/window.h"
+#include "ui/screen/window_frames.h"
 
 namespace {
 

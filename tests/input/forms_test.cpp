@@ -8,6 +8,7 @@
 #include "ui/input/field_editor.h"
 #include "ui/input/forms.h"
 #include "ui/screen/text_output.h"
+#include "ui/screen/window_fill.h"
 
 namespace {
 

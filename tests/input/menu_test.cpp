@@ -6,6 +6,8 @@
 #include "tests/input/dialog_test_support.h"
 #include "ui/input/menu.h"
 #include "ui/screen/text_output.h"
+#include "ui/screen/window_fill.h"
+#include "ui/screen/window_frames.h"
 
 namespace {
 

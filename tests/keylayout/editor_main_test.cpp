@@ -243,7 +243,7 @@ TEST_F(EditorMain, ScrollMarksOnTheScreenFrame) {
 }
 
 TEST_F(EditorMain, ListLines) {
-  screen_init(ScreenVariant::Chordix);
+  screen_init(CHORDIX_SCREEN);
   list_clear(&editor_bindings);
   list_init(&editor_bindings, sizeof(KeyDefinition), LIST_COPY, 0);
   const KeyDefinition records[] = {

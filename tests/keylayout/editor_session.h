@@ -100,8 +100,8 @@ class EditorSession : public HeadlessFixture {
       ADD_FAILURE() << "photo " << i << " was not taken";
       static const ScreenCapture blank = [] {
         ScreenCapture screen;
-        screen.rows.assign(25, std::string(80, ' '));
-        screen.attrs.assign(25, std::vector<uint8_t>(80));
+        screen.rows.assign(HOST_SCREEN_ROWS, std::string(HOST_SCREEN_COLS, ' '));
+        screen.attrs.assign(HOST_SCREEN_ROWS, std::vector<uint8_t>(HOST_SCREEN_COLS));
         return screen;
       }();
       return blank;

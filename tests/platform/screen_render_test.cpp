@@ -23,9 +23,9 @@ struct TermCell {
 };
 
 struct Term {
-  explicit Term(int columns = RENDER_COLS) : width(columns) {}
+  explicit Term(int columns = HOST_SCREEN_COLS) : width(columns) {}
   int width;
-  std::array<TermCell, RENDER_COLS * RENDER_ROWS> cells{};
+  std::array<TermCell, HOST_SCREEN_COLS * HOST_SCREEN_ROWS> cells{};
   int row = 0, col = 0;
   bool cursor_shown = true;
   int fg = -1, bg = -1;  // -1 default
@@ -101,7 +101,7 @@ struct Term {
       }
       if (b == '\r') { col = 0; ++i; continue; }
       if (b == '\n') {
-        if (row == RENDER_ROWS - 1) errors.push_back("line feed on the last row scrolls");
+        if (row == HOST_SCREEN_ROWS - 1) errors.push_back("line feed on the last row scrolls");
         else ++row;
         ++i;
         continue;
@@ -115,10 +115,10 @@ struct Term {
       else if (b >= 0xC0) { cp = b & 0x1F; len = 2; }
       for (std::size_t k = 1; k < len && i + k < bytes.size(); ++k) cp = cp << 6 | (bytes[i + k] & 0x3F);
       if (cp >= 0x80 && cp < 0xA0) errors.push_back("C1 control");
-      if (row < 0 || row >= RENDER_ROWS || col < 0 || col >= RENDER_COLS) {
+      if (row < 0 || row >= HOST_SCREEN_ROWS || col < 0 || col >= HOST_SCREEN_COLS) {
         errors.push_back("glyph outside the screen");
       } else {
-        cells[row * RENDER_COLS + col] = TermCell{cp, sgr_state()};
+        cells[row * HOST_SCREEN_COLS + col] = TermCell{cp, sgr_state()};
       }
       if (col < width - 1) ++col;  // auto-wrap off: stays on the last column
       i += len;
@@ -147,8 +147,8 @@ struct Screen {
     for (std::size_t i = 0; i < cells.size(); i += 2) { cells[i] = ch; cells[i + 1] = attr; }
   }
   void put(int col, int row, uint8_t ch, uint8_t attr) {
-    cells[(row * RENDER_COLS + col) * 2] = ch;
-    cells[(row * RENDER_COLS + col) * 2 + 1] = attr;
+    cells[(row * HOST_SCREEN_COLS + col) * 2] = ch;
+    cells[(row * HOST_SCREEN_COLS + col) * 2 + 1] = attr;
   }
   RenderFrame frame(int ccol = 0, int crow = 0, bool visible = true) const {
     RenderFrame f;
@@ -168,7 +168,7 @@ std::string render(ScreenRender* r, const RenderFrame& f) {
 
 TEST(ScreenRender, EveryByteIsDrawnAsItsGlyph) {
   Screen screen;
-  for (int b = 0; b < 256; ++b) screen.put(b % RENDER_COLS, b / RENDER_COLS, static_cast<uint8_t>(b), 0x07);
+  for (int b = 0; b < 256; ++b) screen.put(b % HOST_SCREEN_COLS, b / HOST_SCREEN_COLS, static_cast<uint8_t>(b), 0x07);
   ScreenRender r;
   Term term;
   term.feed(render(&r, screen.frame()));
@@ -260,13 +260,13 @@ TEST(ScreenRender, LinuxConsoleChangesReplayWithBoldAndBlinkRight) {
     const int changes = frame % 10 == 0 ? 2000 : any(random) % 40;
     for (int k = 0; k < changes; ++k) {
       const int cell = any(random) * 8 % 2000 + any(random) % 8;
-      screen.put(cell % RENDER_COLS, cell / RENDER_COLS, static_cast<uint8_t>(any(random)), static_cast<uint8_t>(any(random)));
+      screen.put(cell % HOST_SCREEN_COLS, cell / HOST_SCREEN_COLS, static_cast<uint8_t>(any(random)), static_cast<uint8_t>(any(random)));
     }
     RenderFrame f = screen.frame(0, 0);
     f.blink = false;
     term.feed(render(&r, f));
     ASSERT_TRUE(term.errors.empty()) << term.errors.front() << " in frame " << frame;
-    for (int i = 0; i < RENDER_COLS * RENDER_ROWS; ++i) {
+    for (int i = 0; i < HOST_SCREEN_COLS * HOST_SCREEN_ROWS; ++i) {
       const uint8_t attr = screen.cells[i * 2 + 1];
       const std::string want = std::to_string(kAnsiFg[attr & 0x07]) + "/" +
                                std::to_string(kAnsiFg[(attr >> 4) & 0x07] + 10) + "/" + ((attr & 0x08) ? "b" : "-") +
@@ -280,17 +280,17 @@ TEST(ScreenRender, LinuxConsoleChangesReplayWithBoldAndBlinkRight) {
 // for row 25, and a cursor there is hidden.
 TEST(ScreenRender, TwentyFourRowsLeaveTheLastRowAlone) {
   Screen screen;
-  for (int col = 0; col < RENDER_COLS; ++col) screen.put(col, 24, 'Z', 0x07);
+  for (int col = 0; col < HOST_SCREEN_COLS; ++col) screen.put(col, 24, 'Z', 0x07);
   ScreenRender r;
   r.rows = 24;
   Term term;
   term.feed(render(&r, screen.frame(5, 24)));
   ASSERT_TRUE(term.errors.empty()) << term.errors.front();
-  for (int col = 0; col < RENDER_COLS; ++col) EXPECT_EQ(term.cells[24 * RENDER_COLS + col].glyph, uint32_t{' '});
+  for (int col = 0; col < HOST_SCREEN_COLS; ++col) EXPECT_EQ(term.cells[24 * HOST_SCREEN_COLS + col].glyph, uint32_t{' '});
   EXPECT_FALSE(term.cursor_shown);
   screen.put(0, 23, 'Y', 0x07);
   term.feed(render(&r, screen.frame(0, 23)));
-  EXPECT_EQ(term.cells[23 * RENDER_COLS].glyph, uint32_t{'Y'});
+  EXPECT_EQ(term.cells[23 * HOST_SCREEN_COLS].glyph, uint32_t{'Y'});
   EXPECT_TRUE(term.cursor_shown);
 }
 
@@ -373,8 +373,8 @@ TEST(ScreenRender, FullRedrawAfterInvalidateOrRuleChange) {
   EXPECT_EQ(full.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
   term.feed(full);
   EXPECT_TRUE(term.errors.empty()) << term.errors.front();
-  for (int i = 0; i < RENDER_COLS * RENDER_ROWS; ++i) {
-    ASSERT_EQ(term.cells[i].glyph, i == 5 * RENDER_COLS + 5 ? uint32_t('x') : uint32_t('.')) << i;
+  for (int i = 0; i < HOST_SCREEN_COLS * HOST_SCREEN_ROWS; ++i) {
+    ASSERT_EQ(term.cells[i].glyph, i == 5 * HOST_SCREEN_COLS + 5 ? uint32_t('x') : uint32_t('.')) << i;
   }
   EXPECT_EQ(term.row, 4);
   EXPECT_EQ(term.col, 3);
@@ -382,7 +382,7 @@ TEST(ScreenRender, FullRedrawAfterInvalidateOrRuleChange) {
   RenderFrame f = screen.frame(3, 4);
   f.blink = false;
   term.feed(render(&r, f));
-  EXPECT_EQ(term.cells[5 * RENDER_COLS + 5].sgr, "97/104/----");
+  EXPECT_EQ(term.cells[5 * HOST_SCREEN_COLS + 5].sgr, "97/104/----");
   EXPECT_EQ(term.cells[0].sgr, "93/44/----");
 }
 
@@ -414,7 +414,7 @@ TEST(ScreenRender, CursorVisibility) {
 TEST(ScreenRender, ChangesReplayToTheSameScreen) {
   // Random changes of every size, frame after frame: the terminal always
   // ends up showing exactly the video memory, in the right colours.
-  for (const int width : {RENDER_COLS, 132}) {
+  for (const int width : {HOST_SCREEN_COLS, 132}) {
   SCOPED_TRACE(width);
   std::mt19937 random(1234);
   std::uniform_int_distribution<int> any(0, 255);
@@ -425,19 +425,19 @@ TEST(ScreenRender, ChangesReplayToTheSameScreen) {
     const int changes = frame % 10 == 0 ? 2000 : any(random) % 40;
     for (int k = 0; k < changes; ++k) {
       const int cell = any(random) * 8 % 2000 + any(random) % 8;
-      const int col = cell % RENDER_COLS, row = cell / RENDER_COLS;
+      const int col = cell % HOST_SCREEN_COLS, row = cell / HOST_SCREEN_COLS;
       // Runs along a row, too.
       const int run = any(random) % 6 + 1;
-      for (int c = col; c < RENDER_COLS && c < col + run; ++c) {
+      for (int c = col; c < HOST_SCREEN_COLS && c < col + run; ++c) {
         screen.put(c, row, static_cast<uint8_t>(any(random)), static_cast<uint8_t>(any(random) & 0x7F));
       }
     }
-    const int ccol = any(random) % RENDER_COLS, crow = any(random) % RENDER_ROWS;
+    const int ccol = any(random) % HOST_SCREEN_COLS, crow = any(random) % HOST_SCREEN_ROWS;
     term.feed(render(&r, screen.frame(ccol, crow)));
     ASSERT_TRUE(term.errors.empty()) << term.errors.front() << " in frame " << frame;
     ASSERT_EQ(term.row, crow);
     ASSERT_EQ(term.col, ccol);
-    for (int i = 0; i < RENDER_COLS * RENDER_ROWS; ++i) {
+    for (int i = 0; i < HOST_SCREEN_COLS * HOST_SCREEN_ROWS; ++i) {
       const uint8_t ch = screen.cells[i * 2], attr = screen.cells[i * 2 + 1];
       const std::string want = std::to_string(kAnsiFg[attr & 0x0F]) + "/" +
                                std::to_string(kAnsiFg[(attr >> 4) & 0x07] + 10) + "/----";

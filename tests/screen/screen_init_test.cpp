@@ -1,19 +1,24 @@
 // Screen start-up: which adapter and attributes the display gets from the
 // equipment word, the video mode and MMMODE, and the root window.
 #include "tests/support/headless_fixture.h"
+#include "ui/input/calibrate_delay.h"
+#include "ui/screen/screen_startup.h"
+#include "ui/screen/video.h"
 #include "ui/screen/window.h"
 
 namespace {
 
 using ScreenInitTest = HeadlessFixture;
 
-constexpr uint16_t kColourEquipment = 0x0020;
-constexpr uint16_t kMonoEquipment = 0x0030;
+constexpr uint16_t kColourEquipment = HOST_EQUIPMENT_COLOUR;
+constexpr uint16_t kMonoEquipment = HOST_EQUIPMENT_MONO;
+constexpr ScreenOptions kPlain = {};
+constexpr ScreenOptions kAsksTheMode = {.black_and_white_mode = true};
 
 struct Display {
   const char* what;
   uint16_t equipment;
-  ScreenVariant variant;
+  ScreenOptions options;
   uint16_t video_mode;   // 0: as the adapter reports it
   const char* mmmode;    // null: unset
   uint16_t segment;
@@ -21,31 +26,31 @@ struct Display {
 };
 
 const Display kDisplays[] = {
-    {"colour, no MMMODE", kColourEquipment, ScreenVariant::Sysbook, 0, nullptr, 0xB800, 0},
-    {"colour, empty MMMODE", kColourEquipment, ScreenVariant::Sysbook, 0, "", 0xB800, 0},
-    {"colour, B", kColourEquipment, ScreenVariant::Sysbook, 0, "B", 0xB800, 1},
-    {"colour, b", kColourEquipment, ScreenVariant::Sysbook, 0, "b", 0xB800, 1},
-    {"colour, M", kColourEquipment, ScreenVariant::Sysbook, 0, "M", 0xB000, 1},
-    {"colour, m", kColourEquipment, ScreenVariant::Sysbook, 0, "m", 0xB000, 1},
-    {"colour, only the first letter counts", kColourEquipment, ScreenVariant::Sysbook, 0,
+    {"colour, no MMMODE", kColourEquipment, kPlain, 0, nullptr, 0xB800, 0},
+    {"colour, empty MMMODE", kColourEquipment, kPlain, 0, "", 0xB800, 0},
+    {"colour, B", kColourEquipment, kPlain, 0, "B", 0xB800, 1},
+    {"colour, b", kColourEquipment, kPlain, 0, "b", 0xB800, 1},
+    {"colour, M", kColourEquipment, kPlain, 0, "M", 0xB000, 1},
+    {"colour, m", kColourEquipment, kPlain, 0, "m", 0xB000, 1},
+    {"colour, only the first letter counts", kColourEquipment, kPlain, 0,
      "mono", 0xB000, 1},
-    {"colour, bM is B", kColourEquipment, ScreenVariant::Sysbook, 0, "bM", 0xB800, 1},
-    {"colour, C forces nothing", kColourEquipment, ScreenVariant::Sysbook, 0, "C", 0xB800, 0},
-    {"colour, other letter", kColourEquipment, ScreenVariant::Sysbook, 0, "x", 0xB800, 0},
-    {"colour, space first", kColourEquipment, ScreenVariant::Sysbook, 0, " M", 0xB800, 0},
-    {"40-column colour is colour", 0x0010, ScreenVariant::Sysbook, 0, nullptr, 0xB800, 0},
-    {"both bits among others", 0x4473, ScreenVariant::Sysbook, 0, nullptr, 0xB000, 1},
-    {"monochrome, no MMMODE", kMonoEquipment, ScreenVariant::Sysbook, 0, nullptr, 0xB000, 1},
-    {"monochrome, B", kMonoEquipment, ScreenVariant::Sysbook, 0, "B", 0xB000, 1},
-    {"monochrome, M", kMonoEquipment, ScreenVariant::Sysbook, 0, "M", 0xB000, 1},
-    {"monochrome, C", kMonoEquipment, ScreenVariant::Sysbook, 0, "C", 0xB000, 1},
-    {"monochrome, Chordix", kMonoEquipment, ScreenVariant::Chordix, 0, nullptr, 0xB000, 1},
-    {"Chordix, colour mode 3", kColourEquipment, ScreenVariant::Chordix, 0x5003, nullptr, 0xB800,
+    {"colour, bM is B", kColourEquipment, kPlain, 0, "bM", 0xB800, 1},
+    {"colour, C forces nothing", kColourEquipment, kPlain, 0, "C", 0xB800, 0},
+    {"colour, other letter", kColourEquipment, kPlain, 0, "x", 0xB800, 0},
+    {"colour, space first", kColourEquipment, kPlain, 0, " M", 0xB800, 0},
+    {"40-column colour is colour", 0x0010, kPlain, 0, nullptr, 0xB800, 0},
+    {"both bits among others", 0x4473, kPlain, 0, nullptr, 0xB000, 1},
+    {"monochrome, no MMMODE", kMonoEquipment, kPlain, 0, nullptr, 0xB000, 1},
+    {"monochrome, B", kMonoEquipment, kPlain, 0, "B", 0xB000, 1},
+    {"monochrome, M", kMonoEquipment, kPlain, 0, "M", 0xB000, 1},
+    {"monochrome, C", kMonoEquipment, kPlain, 0, "C", 0xB000, 1},
+    {"monochrome, mode asked", kMonoEquipment, kAsksTheMode, 0, nullptr, 0xB000, 1},
+    {"mode asked, colour mode 3", kColourEquipment, kAsksTheMode, 0x5003, nullptr, 0xB800,
      0},
-    {"Chordix, black-and-white mode 2", kColourEquipment, ScreenVariant::Chordix, 0x5002,
+    {"mode asked, black-and-white mode 2", kColourEquipment, kAsksTheMode, 0x5002,
      nullptr, 0xB800, 1},
-    {"Chordix, mode 2 and M", kColourEquipment, ScreenVariant::Chordix, 0x5002, "m", 0xB000, 1},
-    {"sysbook does not ask the mode", kColourEquipment, ScreenVariant::Sysbook, 0x5002, nullptr,
+    {"mode asked, mode 2 and M", kColourEquipment, kAsksTheMode, 0x5002, "m", 0xB000, 1},
+    {"mode not asked", kColourEquipment, kPlain, 0x5002, nullptr,
      0xB800, 0},
 };
 
@@ -56,7 +61,7 @@ TEST_F(ScreenInitTest, ChoosesAdapterAndAttributes) {
     headless_set_equipment_word(d.equipment);
     if (d.video_mode != 0) headless_set_video_mode(d.video_mode);
     headless_setenv("MMMODE", d.mmmode);
-    screen_init(d.variant);
+    screen_init(d.options);
     EXPECT_EQ(video_segment, d.segment);
     EXPECT_EQ(monochrome, d.monochrome);
     EXPECT_EQ(host_video_shown(), d.segment);
@@ -84,12 +89,12 @@ TEST_F(ScreenInitTest, CreatesTheRootWindow) {
   EXPECT_EQ(window_top->below, nullptr);
 }
 
-TEST_F(ScreenInitTest, ColumnsFromTheBiosInChordixOnly) {
+TEST_F(ScreenInitTest, ColumnsFromTheBiosOnlyWhenAsked) {
   headless_set_bios_columns(132);
-  screen_init(ScreenVariant::Sysbook);
+  screen_init();
   EXPECT_EQ(screen_cols, 80);
 
-  screen_init(ScreenVariant::Chordix);
+  screen_init({.bios_columns = true});
   EXPECT_EQ(screen_cols, 132);
   // The root window was sized before the count was read, and its text
   // limit stays 80.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/headless_fixture.h"
+#include "ui/screen/screen_shutdown.h"
 #include "ui/screen/window.h"
 
 namespace {

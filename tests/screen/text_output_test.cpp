@@ -3,6 +3,7 @@
 
 #include "tests/screen/window_test_support.h"
 #include "tests/support/param_names.h"
+#include "ui/screen/window_fill.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "tests/screen/window_test_support.h"
+#include "ui/screen/window_animation.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "tests/screen/window_test_support.h"
 #include "tests/support/param_names.h"
+#include "ui/screen/window_animation.h"
 
 namespace {
 
@@ -89,8 +90,8 @@ TEST_F(WindowFixture, NoAnimationFlagWaitsNowhere) {
 TEST_F(WindowFixture, ExplodeLeavesItsTrailInsideTheRectangle) {
   attr_current = 0x03;
   Window win{};
-  win.left = 10;  // frame position, as while opening
-  win.top = 5;
+  win.left = 11;  // first interior cell: the frame is at (10, 5)
+  win.top = 6;
   win.width = 20;
   win.height = 7;
   win.flags = 0x0E;
@@ -126,8 +127,6 @@ TEST_F(WindowFixture, ImplodeRestoresRowsInPlaceWithAShadow) {
   fill_pattern();
   Window* win = window_create(11, 6, 20, 9, WIN_NO_ANIMATION | WIN_SHADOW | 0x0E, 0x17, ' ');
   ASSERT_EQ(win->shadowed, 1);
-  --win->left;
-  --win->top;
   window_implode(win);
   // Frame rows 5 to 13, middle row 9: all but rows 8 to 10 are back.
   for (int row = 5; row <= 13; ++row) {
@@ -141,8 +140,6 @@ TEST_F(WindowFixture, ImplodeRestoresRowsInPlaceWithAShadow) {
   }
   // The shadow is not touched by the partial restores.
   EXPECT_EQ(headless_cell_attr(9, 10), 7);
-  ++win->left;
-  ++win->top;
   window_close();
 }
 

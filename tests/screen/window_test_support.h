@@ -11,10 +11,12 @@
 #include "platform/host.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/screen_capture.h"
+#include "ui/input/calibrate_delay.h"
 #include "ui/input/keyboard.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
+#include "ui/screen/window_frames.h"
 
 class WindowFixture : public ScreenFixture {
  protected:

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
+#include "ui/input/calibrate_delay.h"
 #include "ui/input/field_editor.h"
 #include "ui/input/keyboard.h"
+#include "ui/input/speaker.h"
 #include "ui/lists/linked_list.h"
+#include "ui/screen/screen_startup.h"
 #include "ui/screen/video.h"
-#include "ui/screen/window.h"
+#include "ui/screen/window_frames.h"
 
 // Each module puts back its own globals, so a changed default reaches the
 // tests by itself.

@@ -30,14 +30,13 @@ struct ScreenCapture {
 enum class CaptureMemory { Shown, Whole };
 
 inline ScreenCapture screen_capture(CaptureMemory memory = CaptureMemory::Shown) {
-  constexpr int kRows = 25, kCols = 80;
   ScreenCapture shot;
-  shot.rows.reserve(kRows);
-  shot.attrs.reserve(kRows);
-  for (int r = 0; r < kRows; ++r) {
+  shot.rows.reserve(HOST_SCREEN_ROWS);
+  shot.attrs.reserve(HOST_SCREEN_ROWS);
+  for (int r = 0; r < HOST_SCREEN_ROWS; ++r) {
     shot.rows.push_back(headless_row_text(r));
-    std::vector<uint8_t>& a = shot.attrs.emplace_back(kCols);
-    for (int c = 0; c < kCols; ++c) a[c] = headless_cell_attr(c, r);
+    std::vector<uint8_t>& a = shot.attrs.emplace_back(HOST_SCREEN_COLS);
+    for (int c = 0; c < HOST_SCREEN_COLS; ++c) a[c] = headless_cell_attr(c, r);
   }
   headless_cursor(&shot.cursor_col, &shot.cursor_row);
   if (memory == CaptureMemory::Whole) {
@@ -69,9 +68,9 @@ inline ::testing::AssertionResult same_screen(const ScreenCapture& want, const S
       if (region.want[i] != region.got[i]) {
         const std::size_t cell = i / 2;
         return ::testing::AssertionFailure()
-               << region.name << " memory differs at cell " << cell << " (col " << cell % 80 << ", row "
-               << cell / 80 << (i % 2 ? ", attribute" : ", character") << "): " << int(region.got[i])
-               << ", want " << int(region.want[i]);
+               << region.name << " memory differs at cell " << cell << " (col " << cell % HOST_SCREEN_COLS
+               << ", row " << cell / HOST_SCREEN_COLS << (i % 2 ? ", attribute" : ", character")
+               << "): " << int(region.got[i]) << ", want " << int(region.want[i]);
       }
     }
   }

@@ -251,6 +251,30 @@ TEST_F(TerminalFace, SmallTerminalAsksToBeEnlarged) {
   EXPECT_EQ(pty_wait(session_), 0);
 }
 
+// What is typed while the request shows is dropped with the start of a key
+// sequence typed before it: "Esc [" then "A" behind the request must not
+// come back as Up (or as Alt-[ when the wait for the rest runs out).
+TEST_F(TerminalFace, KeysTypedAtTheRequestAreDroppedWithTheSequenceBeforeThem) {
+  start([](int report) -> int {
+    setenv("ESCDELAY", "5000", 1);  // the held "Esc [" waits longer than the test
+    host_video_memory(HOST_SEGMENT_COLOUR)[0] = 'W';
+    host_video_memory(HOST_SEGMENT_COLOUR)[1] = 0x07;
+    host_key_waiting();
+    pty_report(report, "ready");
+    for (;;) pty_report(report, pty_hex4(host_key_take()));
+  });
+  ASSERT_EQ(pty_next_report(session_, 5000), "ready");
+  pty_type(session_, "\x1b[");
+  pty_set_size(session_, 60, 20);
+  ASSERT_TRUE(pty_read_until(session_, "Please enlarge the terminal to 80 x 25 (now 60 x 20).", 5000));
+  pty_type(session_, "A");
+  session_.output.clear();
+  pty_set_size(session_, 80, 25);
+  ASSERT_TRUE(pty_read_until(session_, "W", 5000)) << "not redrawn after enlarging";
+  pty_type(session_, "q");
+  EXPECT_EQ(pty_next_report(session_, 3000), "1071");
+}
+
 TEST_F(TerminalFace, BusyWaitShowsTheFrameThenSleepsItsRounds) {
   start([](int report) -> int {
     host_video_memory(HOST_SEGMENT_COLOUR)[0] = 'W';

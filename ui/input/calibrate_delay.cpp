@@ -1,6 +1,6 @@
 // Measuring the busy loop against the timer, so that the window animations
 // take about the same time on fast and slow machines.
-#include "ui/input/keyboard.h"
+#include "ui/input/calibrate_delay.h"
 
 #include "platform/host.h"
 

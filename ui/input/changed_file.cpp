@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ui/input/message_box.h"
-#include "ui/screen/text_output.h"
+#include "ui/screen/attr_resolve.h"
 #include "ui/screen/video.h"
 
 namespace {

@@ -7,9 +7,12 @@
 #include <cstring>
 
 #include "ui/input/field_editor.h"
+#include "ui/input/key_case.h"
+#include "ui/input/keyboard.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
+#include "ui/screen/window_fill.h"
 
 namespace {
 

@@ -4,19 +4,20 @@
 
 #include "ui/input/field_editor.h"
 #include "ui/input/file_chooser.h"
+#include "ui/input/key_case.h"
+#include "ui/input/key_codes.h"
+#include "ui/input/keyboard.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
-#include "ui/screen/window.h"
+#include "ui/screen/window_fill.h"
 
 namespace {
 
-constexpr KeyCode KEY_CTRL_P = 16;
-constexpr KeyCode KEY_CTRL_V = 22;
-
 const KeyCode default_exit_keys[] = {KEY_ENTER, KEY_PGDN, KEY_PGUP, KEY_CTRL_ENTER, KEY_UP, KEY_DOWN, 0};
 const KeyCode default_function_keys[] = {
-    0x3B20, 0x3C20, 0x3D20, 0x3E20, 0x3F20, 0x4020, 0x4120, 0x4220, 0x4320, 0x4420,
-    0x5420, 0x5520, 0x5620, 0x5720, 0x5820, 0x5920, 0x5A20, 0x5B20, 0x5C20, 0x5D20, 0};
+    KEY_F1,       KEY_F2,       KEY_F3,       KEY_F4,       KEY_F5,       KEY_F6,       KEY_F7,
+    KEY_F8,       KEY_F9,       KEY_F10,      KEY_SHIFT_F1, KEY_SHIFT_F2, KEY_SHIFT_F3, KEY_SHIFT_F4,
+    KEY_SHIFT_F5, KEY_SHIFT_F6, KEY_SHIFT_F7, KEY_SHIFT_F8, KEY_SHIFT_F9, KEY_SHIFT_F10, 0};
 const KeyCode default_edit_keys[] = {KEY_HOME,  KEY_END,       KEY_CTRL_HOME,  KEY_CTRL_END,
                                      KEY_INS,   KEY_DEL,       KEY_CTRL_LEFT,  KEY_CTRL_RIGHT,
                                      KEY_BACKSPACE, KEY_LEFT,  KEY_RIGHT,      0};

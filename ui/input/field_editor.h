@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ui/input/keyboard.h"
+#include "ui/input/key_codes.h"
 
 struct FieldDescriptor;
 

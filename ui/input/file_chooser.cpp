@@ -4,7 +4,9 @@
 
 #include "platform/host.h"
 #include "ui/input/file_chooser.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/key_case.h"
+#include "ui/input/key_codes.h"
+#include "ui/input/speaker.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/input/keyboard.h"
+#include "ui/input/key_codes.h"
 #include "ui/lists/list_browser.h"
 
 // A listed name: a whole host name, a separator for a directory, the NUL.

@@ -2,9 +2,14 @@
 #include "ui/input/forms.h"
 
 #include "ui/input/field_editor.h"
+#include "ui/input/key_case.h"
+#include "ui/input/key_codes.h"
+#include "ui/input/keyboard.h"
+#include "ui/screen/attr_resolve.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
+#include "ui/screen/window_fill.h"
 
 void form_step(KeyCode key, int* current, int count) {
   switch (key) {

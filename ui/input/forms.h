@@ -3,7 +3,7 @@
 // they and the message boxes ask with.
 #pragma once
 
-#include "ui/input/keyboard.h"
+#include "ui/input/key_codes.h"
 
 // Fields run from 1 to count - 1; count means accept, count + 1 cancel.
 void form_step(KeyCode key, int* current, int count);

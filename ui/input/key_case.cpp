@@ -1,6 +1,7 @@
 // Upper case for keys and texts, with the accented letters of code page 437.
+#include "ui/input/key_case.h"
+
 #include "platform/host.h"
-#include "ui/input/keyboard.h"
 
 int key_upcase(int key) {
   // Extended keys (256 and above) have no case.

@@ -3,6 +3,7 @@
 #include "ui/input/keyboard.h"
 
 #include "platform/host.h"
+#include "ui/input/key_case.h"
 
 namespace {
 

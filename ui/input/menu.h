@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ui/input/keyboard.h"
+#include "ui/input/key_codes.h"
 
 struct MenuItem {
   uint16_t col = 0;       // column of the text in the current window

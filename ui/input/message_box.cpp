@@ -8,8 +8,10 @@
 
 #include "ui/input/forms.h"
 #include "ui/input/keyboard.h"
+#include "ui/screen/attr_resolve.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The speaker: the library's error sound.
-#include "ui/input/keyboard.h"
+#include "ui/input/speaker.h"
 
 #include "platform/host.h"
 

@@ -6,6 +6,7 @@
 #include "ui/input/keyboard.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window_fill.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ui/input/keyboard.h"
+#include "ui/input/key_codes.h"
 #include "ui/lists/linked_list.h"
 
 struct ListBrowser;

@@ -1,4 +1,6 @@
 // From the attribute word callers pass to the attribute byte that is written.
+#include "ui/screen/attr_resolve.h"
+
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
 

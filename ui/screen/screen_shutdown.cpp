@@ -1,4 +1,6 @@
 // Screen shut-down: back to the bare screen, empty and light grey on black.
+#include "ui/screen/screen_shutdown.h"
+
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
 

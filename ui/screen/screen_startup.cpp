@@ -1,16 +1,18 @@
 // Screen start-up: the root window, the display's kind, MMMODE, the delay
 // calibration and the cursor shape.
+#include "ui/screen/screen_startup.h"
+
 #include "platform/host.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/calibrate_delay.h"
+#include "ui/input/key_case.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
 
 namespace {
 
-constexpr uint16_t kMonoEquipmentBits = 0x0030;
 constexpr uint16_t kBlackAndWhiteMode = 2;
 // The root window's text limit stays 80 even when the screen is wider.
-constexpr int16_t kRootTextLimit = 80;
+constexpr int16_t kRootTextLimit = HOST_SCREEN_COLS;
 
 // Allocated at the first start-up and never freed; a second start-up
 // starts it afresh instead of leaving the first one behind.
@@ -18,7 +20,7 @@ Window* root_window = nullptr;
 
 }  // namespace
 
-void screen_init(ScreenVariant variant) {
+void screen_init(ScreenOptions options) {
   if (!root_window) root_window = new Window;
   *root_window = Window{};
   root_window->width = static_cast<int16_t>(screen_cols);
@@ -28,18 +30,18 @@ void screen_init(ScreenVariant variant) {
   root_window->text_limit = kRootTextLimit;
   window_top = root_window;
 
-  if ((host_equipment_word() & kMonoEquipmentBits) == kMonoEquipmentBits) {
+  if ((host_equipment_word() & HOST_EQUIPMENT_MONO) == HOST_EQUIPMENT_MONO) {
     video_segment = HOST_SEGMENT_MONO;
     monochrome = 1;
   } else {
     video_segment = HOST_SEGMENT_COLOUR;
     monochrome = 0;
-    if (variant == ScreenVariant::Chordix && (video_get_mode() & 0xFF) == kBlackAndWhiteMode) {
+    if (options.black_and_white_mode && (video_get_mode() & 0xFF) == kBlackAndWhiteMode) {
       monochrome = 1;
     }
   }
 
-  if (variant == ScreenVariant::Chordix) screen_cols = host_bios_columns();
+  if (options.bios_columns) screen_cols = host_bios_columns();
 
   if (const char* mode = host_getenv("MMMODE")) {
     const int letter = key_upcase(static_cast<unsigned char>(mode[0]));

@@ -5,13 +5,17 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/host.h"
+#include "ui/screen/attr_resolve.h"
 #include "ui/screen/screen_clip.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window.h"
+#include "ui/screen/window_frames.h"
 
 namespace {
 
 constexpr int kFormatBufferBytes = TEXT_FORMAT_MAX + 1;
-constexpr int kBareTitleCells = 80;  // the bare screen's title line is always 80 cells
+constexpr int kBareTitleCells = HOST_SCREEN_COLS;  // the bare screen's title line is always 80 cells
 constexpr uint16_t kAlignMask = ATTR_RIGHT | ATTR_CENTRE;
 
 // The 1-based start column of a text in an area of `width` columns whose

@@ -16,8 +16,8 @@ struct VideoSettings {
 };
 constexpr VideoSettings kStart = {
     .video_segment = 0xB000,
-    .screen_cols = 80,
-    .screen_rows = 25,
+    .screen_cols = HOST_SCREEN_COLS,
+    .screen_rows = HOST_SCREEN_ROWS,
     .std_window_fill = ' ',
     .std_window_attr = 7,
     .attr_normal = 7,
@@ -62,8 +62,6 @@ void video_reset() {
 }
 
 namespace {
-
-constexpr uint16_t kHiddenCursor = 0x2000;
 
 // Byte offset of a 0-based cell. The row product uses the low bytes of row
 // and columns, and the offset is a 16-bit segment offset.
@@ -148,7 +146,7 @@ int cursor_row() {
 
 void cursor_save_shape() { saved_cursor_shape = host_cursor_shape(); }
 
-void cursor_show(int flag) { host_cursor_set_shape(flag ? saved_cursor_shape : kHiddenCursor); }
+void cursor_show(int flag) { host_cursor_set_shape(flag ? saved_cursor_shape : HOST_CURSOR_HIDDEN); }
 
 void video_set_blink(int flag) { host_set_blink(flag != 0); }
 

@@ -1,5 +1,5 @@
 // The video layer: cells written straight into video memory, the cursor,
-// the library's screen settings and colour scheme, and screen start-up.
+// and the library's screen settings and colour scheme.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +43,3 @@ uint16_t video_get_mode();
 
 uint16_t desqview_check();
 uint16_t video_shadow_segment();
-
-// The two start-up variants: sysbook's, and Chordix's, which also asks the
-// video mode and the BIOS column count.
-enum class ScreenVariant { Sysbook, Chordix };
-void screen_init(ScreenVariant variant = ScreenVariant::Sysbook);
-void screen_shutdown();

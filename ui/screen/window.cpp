@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/host.h"
 #include "ui/screen/screen_clip.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window_animation.h"
+#include "ui/screen/window_frames.h"
+#include "ui/screen/window_geometry.h"
+#include "ui/screen/window_save.h"
 
 namespace {
 
 constexpr int kMinSide = 2;  // a window is at least its frame
-constexpr int kWideTextLimit = 80;
+constexpr int kWideTextLimit = HOST_SCREEN_COLS;  // a fixed 80, also on a wider screen
 constexpr uint8_t kShadowAttr = 7;
 constexpr int kZoomBoxSide = 2;
 
@@ -50,8 +55,10 @@ Window* window_create(int col, int row, int width, int height, uint16_t flags, u
   r = std::max(r, 1);
 
   win->text_limit = static_cast<int16_t>((flags & WIN_WIDE_TEXT) ? kWideTextLimit : c + w - 1);
-  win->left = static_cast<int16_t>(c - 1);
-  win->top = static_cast<int16_t>(r - 1);
+  // The frame's 0-based place is (c - 1, r - 1); the interior starts a cell
+  // further in.
+  win->left = static_cast<int16_t>(c);
+  win->top = static_cast<int16_t>(r);
   win->width = static_cast<int16_t>(w);
   win->height = static_cast<int16_t>(h);
   win->old_cursor_col = static_cast<int16_t>(cursor_col());
@@ -66,16 +73,18 @@ Window* window_create(int col, int row, int width, int height, uint16_t flags, u
   // caller's close stays paired with it, but it has nothing to animate from.
   const bool saved = window_save_under(win);
   const uint16_t frame_attr = flags & 0xFF;
+  const ScreenRect frame = frame_rect(win);
   if (saved && (flags & WIN_ZOOM)) {
-    window_zoom(win->old_cursor_col, win->old_cursor_row, kZoomBoxSide, kZoomBoxSide, win->left,
-                win->top, w - 1, h - 1, frame_attr);
+    window_zoom(win->old_cursor_col, win->old_cursor_row, kZoomBoxSide, kZoomBoxSide, frame.col,
+                frame.row, w - 1, h - 1, frame_attr);
   } else if (saved && !(flags & WIN_NO_ANIMATION)) {
     window_explode(win);
   }
-  if (win->shadowed) clip_fill_rect(' ', kShadowAttr, win->left - 1, win->top + 1, w, h);
-  frame_draw(win->left, win->top, w - 1, h - 1, flags);
-  ++win->left;
-  ++win->top;
+  if (win->shadowed) {
+    const ScreenRect shadow = shadow_rect(win);
+    clip_fill_rect(' ', kShadowAttr, shadow.col, shadow.row, shadow.width, shadow.height);
+  }
+  frame_draw(frame.col, frame.row, w - 1, h - 1, flags);
   window_clear();
   cursor_set(win->left + 1, win->top + 1);
   return win;
@@ -98,12 +107,11 @@ void window_close() {
   Window* win = window_top;
   if (!win || !win->below) return;
 
-  --win->left;
-  --win->top;
   const uint16_t frame_attr = win->flags & 0xFF;
   if (win->flags & WIN_ZOOM) {
     window_restore_under(win);
-    window_zoom(win->left, win->top, win->width - 1, win->height - 1, win->old_cursor_col,
+    const ScreenRect frame = frame_rect(win);
+    window_zoom(frame.col, frame.row, win->width - 1, win->height - 1, win->old_cursor_col,
                 win->old_cursor_row, kZoomBoxSide, kZoomBoxSide, frame_attr);
   } else {
     if (win->saved && !(win->flags & WIN_NO_ANIMATION)) window_implode(win);

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "ui/screen/window_animation.h"
+
 #include "platform/host.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/calibrate_delay.h"
 #include "ui/screen/screen_clip.h"
 #include "ui/screen/window.h"
+#include "ui/screen/window_frames.h"
+#include "ui/screen/window_geometry.h"
 #include "ui/screen/window_save.h"
 
 namespace {
@@ -25,12 +29,12 @@ constexpr int kHorizontalBoxRows = 3;
 // The waits are 16-bit counts, as the calibration measured them.
 void busy_wait(uint16_t rounds) { host_busy_wait(rounds); }
 
-void restore_rows(const Window* win, int first, int last) {
-  for (int r = first; r <= last; ++r) window_restore_cells(win, win->left, r, win->width);
+void restore_rows(const Window* win, const ScreenRect& frame, int first, int last) {
+  for (int r = first; r <= last; ++r) window_restore_cells(win, frame.col, r, frame.width);
 }
 
-void restore_block(const Window* win, int rel_col, int first_row) {
-  for (int r = first_row; r < first_row + 3; ++r) window_restore_cells(win, win->left + rel_col, r, 3);
+void restore_block(const Window* win, const ScreenRect& frame, int rel_col, int first_row) {
+  for (int r = first_row; r < first_row + 3; ++r) window_restore_cells(win, frame.col + rel_col, r, 3);
 }
 
 // One step of a quantity towards its end value, by the error-term method.
@@ -44,14 +48,15 @@ struct ZoomAxis {
 
 }  // namespace
 
-void window_explode(Window* win) {
-  const int cx = win->left + win->width / 2;
-  const int my = win->top + win->height / 2;
+void window_explode(const Window* win) {
+  const ScreenRect frame = frame_rect(win);
+  const int cx = frame.col + frame.width / 2;
+  const int my = frame.row + frame.height / 2;
   const uint16_t a = win->flags & 0xFF;
   const uint16_t wait = static_cast<uint16_t>(delay_count - 1);
 
   int last = 0;
-  const int horizontal = win->height >= kHorizontalBoxRows ? win->width / 4 : 0;
+  const int horizontal = frame.height >= kHorizontalBoxRows ? frame.width / 4 : 0;
   for (int i = 1; i < horizontal; ++i) {
     frame_draw(cx - 2 * i, my - 1, 4 * i, 2, a);
     busy_wait(wait);
@@ -59,48 +64,47 @@ void window_explode(Window* win) {
     last = i;
   }
   if (last > 0) clip_fill_run(' ', 0, cx - 2 * last - 1, my, 4 * last + 1);
-  for (int i = 1; i < win->height / 2; ++i) {
-    frame_draw(win->left, my - i, win->width - 1, 2 * i, a);
+  for (int i = 1; i < frame.height / 2; ++i) {
+    frame_draw(frame.col, my - i, frame.width - 1, 2 * i, a);
     busy_wait(wait);
-    frame_draw(win->left, my - i, win->width - 1, 2 * i, kTextAttrWord);
+    frame_draw(frame.col, my - i, frame.width - 1, 2 * i, kTextAttrWord);
   }
-  frame_draw(win->left, win->top, win->width - 1, win->height - 1, a);
+  frame_draw(frame.col, frame.row, frame.width - 1, frame.height - 1, a);
 }
 
-void window_implode(Window* win) {
-  const int cx = win->left + win->width / 2;
-  const int my = win->top + win->height / 2;
+void window_implode(const Window* win) {
+  const ScreenRect frame = frame_rect(win);
+  const int cx = frame.col + frame.width / 2;
+  const int my = frame.row + frame.height / 2;
   const uint16_t a = win->flags & 0xFF;
   const uint16_t wait = delay_count;
 
-  for (int n = win->height / 2 - 1; n >= 1; --n) {
-    frame_draw(win->left, my - n, win->width - 1, 2 * n, a);
-    restore_rows(win, win->top, my - n - 1);
-    restore_rows(win, my + n + 1, win->top + win->height - 1);
+  for (int n = frame.height / 2 - 1; n >= 1; --n) {
+    frame_draw(frame.col, my - n, frame.width - 1, 2 * n, a);
+    restore_rows(win, frame, frame.row, my - n - 1);
+    restore_rows(win, frame, my + n + 1, frame.row + frame.height - 1);
     busy_wait(wait);
-    frame_draw(win->left, my - n, win->width - 1, 2 * n, kTextAttrWord);
+    frame_draw(frame.col, my - n, frame.width - 1, 2 * n, kTextAttrWord);
   }
-  const int horizontal = win->height >= kHorizontalBoxRows ? win->width / 4 : 0;
+  const int horizontal = frame.height >= kHorizontalBoxRows ? frame.width / 4 : 0;
   for (int n = horizontal - 1; n >= 2; --n) {
     const int x = cx - 2 * n;
     frame_draw(x, my - 1, 4 * n, 2, a);
     busy_wait(wait);
     frame_draw(x, my - 1, 4 * n, 2, kTextAttrWord);
-    const int rel = x - win->left;
-    restore_block(win, rel - 2, my - 1);
-    restore_block(win, win->width - rel - 1, my - 1);
+    const int rel = x - frame.col;
+    restore_block(win, frame, rel - 2, my - 1);
+    restore_block(win, frame, frame.width - rel - 1, my - 1);
   }
 }
 
 void window_zoom(int c0, int r0, int w0, int h0, int c1, int r1, int w1, int h1,
                  uint16_t attr_word) {
-  const int buffer_cols = std::max(std::max(w0, w1), 0);
-  const int buffer_rows = std::max(std::max(h0, h1), 0);
   Window* box = new (std::nothrow) Window{};
   if (!box) return;
   box->owns_saved = 0;
   box->flags = WIN_NO_ANIMATION;
-  box->saved = new (std::nothrow) uint8_t[static_cast<std::size_t>(buffer_cols) * buffer_rows * 2 + 16];
+  box->saved = new (std::nothrow) uint8_t[saved_buffer_bytes(std::max(w0, w1), std::max(h0, h1))];
   if (!box->saved) {
     delete box;
     return;
@@ -122,8 +126,9 @@ void window_zoom(int c0, int r0, int w0, int h0, int c1, int r1, int w1, int h1,
   int skip = 0;
   for (int step = 0; step < steps - 1; ++step) {
     if (skip == 0) {
-      box->left = static_cast<int16_t>(col);
-      box->top = static_cast<int16_t>(row);
+      // Placed like any window: left and top are a cell inside its box.
+      box->left = static_cast<int16_t>(col + 1);
+      box->top = static_cast<int16_t>(row + 1);
       box->width = static_cast<int16_t>(width);
       box->height = static_cast<int16_t>(height);
       window_save_under(box);

@@ -1,8 +1,12 @@
 // Blanks, runs of one character, lines, frames and rectangles inside the
 // current window or at screen positions, and the cursor inside a window.
+#include "ui/screen/window_fill.h"
+
+#include "ui/screen/attr_resolve.h"
 #include "ui/screen/screen_clip.h"
-#include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window.h"
+#include "ui/screen/window_frames.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The frame character sets and the drawing of a frame box.
+#include "ui/screen/window_frames.h"
+
+#include "ui/screen/attr_resolve.h"
 #include "ui/screen/screen_clip.h"
-#include "ui/screen/window.h"
 
 const FrameSet frame_styles[FRAME_STYLE_COUNT] = {
     {{0xD5, 0xCD, 0xB8, 0xB3, 0xBE, 0xCD, 0xD4, 0xB3}},

@@ -8,28 +8,16 @@
 
 #include "platform/host.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window.h"
+#include "ui/screen/window_geometry.h"
 
 namespace {
-
-constexpr int kBufferSlack = 16;
-
-struct SavedRect {
-  int col;
-  int row;
-  int width;
-  int height;
-};
-
-SavedRect saved_rect(const Window* win) {
-  const int shadow = win->shadowed ? 1 : 0;
-  return {win->left - shadow, win->top, win->width + shadow, win->height + shadow};
-}
 
 // Copies the cells of one row of the saved rectangle, from screen column
 // `col` for `count` cells, in the given direction. Only cells that are both
 // inside the rectangle and on the visible screen move.
 void copy_row(const Window* win, int col, int row, int count, bool to_screen) {
-  const SavedRect rect = saved_rect(win);
+  const ScreenRect rect = saved_rect(win);
   if (row < rect.row || row >= rect.row + rect.height) return;
   if (row < 0 || row >= screen_rows) return;
   const int first = std::max({col, rect.col, 0});
@@ -62,13 +50,12 @@ void copy_row(const Window* win, int col, int row, int count, bool to_screen) {
 }  // namespace
 
 bool window_save_under(Window* win) {
-  win->shadowed = (win->flags & WIN_SHADOW) && win->left > 0 && win->top + win->height < screen_rows - 1;
-  const SavedRect rect = saved_rect(win);
-  if (win->owns_saved) {
-    const std::size_t cells = static_cast<std::size_t>(std::max(rect.width, 0)) *
-                              static_cast<std::size_t>(std::max(rect.height, 0));
-    win->saved = new (std::nothrow) uint8_t[cells * 2 + kBufferSlack];
-  }
+  // No shadow for a window on the first column, nor for one whose row below
+  // is the last screen row.
+  const ScreenRect frame = frame_rect(win);
+  win->shadowed = (win->flags & WIN_SHADOW) && frame.col > 0 && frame.row + frame.height < screen_rows - 1;
+  const ScreenRect rect = saved_rect(win);
+  if (win->owns_saved) win->saved = new (std::nothrow) uint8_t[saved_buffer_bytes(rect.width, rect.height)];
   if (!win->saved) return false;
   for (int r = 0; r < rect.height; ++r) copy_row(win, rect.col, rect.row + r, rect.width, false);
   return true;
@@ -76,7 +63,7 @@ bool window_save_under(Window* win) {
 
 void window_restore_under(Window* win) {
   if (!win->saved) return;
-  const SavedRect rect = saved_rect(win);
+  const ScreenRect rect = saved_rect(win);
   for (int r = 0; r < rect.height; ++r) copy_row(win, rect.col, rect.row + r, rect.width, true);
   if (win->owns_saved) {
     delete[] win->saved;
