@@ -32,7 +32,13 @@ tracer=$(command -v strace || true)
 
 # Made-up records: the short name, name and address grow with the record
 # number, every seventh record fills its fields to the last byte (no NUL).
-# '~' stands for NUL while awk writes, tr turns it into the byte.
+# '~' stands for NUL while awk writes, tr turns it into the byte. The files
+# are written in 1 MiB blocks, as booklift writes the file cp copies: a file
+# written in a pipe's small pieces sits in the page cache in small pages,
+# which cost a reader more than large ones, and booklift would pay for how
+# the benchmark made its input.
+write_in_blocks() { dd of="$1" bs=1M iflag=fullblock status=none; }
+
 make_legacy() {
   awk -v n="$1" "$LEGACY_FIELD_AWK"'
     BEGIN {
@@ -48,13 +54,13 @@ make_legacy() {
         }
         printf "%c%s%s%s", 65 + i % 2, field(s, 10), field(nm, 30), field(a, 55)
       }
-    }' | tr '~' '\000' > "$2"
+    }' | tr '~' '\000' | write_in_blocks "$2"
 }
 
 make_legacy "$records" "$work/100mb.ADR" || fail "could not write the legacy file"
 make_legacy "$small_records" "$work/10mb.ADR" || fail "could not write the legacy file"
 [ "$(wc -c < "$work/100mb.ADR")" -eq $(( records * legacy_size )) ] || fail "legacy file has the wrong size"
-for _ in $(seq 10); do cat "$work/100mb.ADR"; done > "$work/1gb.ADR" || fail "could not write the legacy file"
+for _ in $(seq 10); do cat "$work/100mb.ADR"; done | write_in_blocks "$work/1gb.ADR" || fail "could not write the legacy file"
 
 copy_and_sync() { cp "$1" "$2" && sync "$2"; }
 export -f copy_and_sync

@@ -267,6 +267,7 @@ struct HostReplace::State {
   std::vector<uint8_t> block;  // the block being filled
   Spool staged;           // in place: the new contents until the commit
   uint64_t written = 0;   // bytes written to fd
+  uint64_t reserved = 0;  // the length the file was given ahead (reserve)
   std::FILE* stream = nullptr;
   int error = 0;
 };
@@ -382,23 +383,28 @@ bool rewrite_in_place(HostReplace::State& s) {
   return fail(s, error);
 }
 
-bool flush_block(HostReplace::State& s) {
-  if (s.block.empty()) return true;
+// One block (HOST_REPLACE_BLOCK bytes, or the last one shorter) on its way.
+bool write_block(HostReplace::State& s, const uint8_t* data, std::size_t size) {
   bool ok;
   if (s.way == Way::kInPlace) {
-    ok = s.staged.append(s.block.data(), s.block.size());
+    ok = s.staged.append(data, size);
   } else {
-    ok = write_all(s.fd, s.block.data(), s.block.size());
+    ok = write_all(s.fd, data, size);
     // Start writing a finished block back now, so that the one fsync at
     // the commit has little left to wait for.
-    if (ok && s.way == Way::kRename && s.block.size() == HOST_REPLACE_BLOCK) {
-      (void)sync_file_range(s.fd, static_cast<off_t>(s.written), static_cast<off_t>(s.block.size()),
-                            SYNC_FILE_RANGE_WRITE);
+    if (ok && s.way == Way::kRename && size == HOST_REPLACE_BLOCK) {
+      (void)sync_file_range(s.fd, static_cast<off_t>(s.written), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
     }
-    if (ok) s.written += s.block.size();
+    if (ok) s.written += size;
   }
-  s.block.clear();
   return ok || fail(s, errno);
+}
+
+bool flush_block(HostReplace::State& s) {
+  if (s.block.empty()) return true;
+  const bool ok = write_block(s, s.block.data(), s.block.size());
+  s.block.clear();
+  return ok;
 }
 
 ssize_t stream_write(void* cookie, const char* data, std::size_t size) {
@@ -467,6 +473,13 @@ bool HostReplace::write(const void* data, std::size_t size) {
   if (s.way == Way::kNone) return fail(s, EBADF);
   if (s.error) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
+  // Whole blocks of a large write go out from the caller's memory, without
+  // a copy into the block.
+  while (s.block.empty() && size >= HOST_REPLACE_BLOCK) {
+    if (!write_block(s, bytes, HOST_REPLACE_BLOCK)) return false;
+    bytes += HOST_REPLACE_BLOCK;
+    size -= HOST_REPLACE_BLOCK;
+  }
   while (size > 0) {
     const std::size_t room = HOST_REPLACE_BLOCK - s.block.size();
     const std::size_t take = std::min(room, size);
@@ -476,6 +489,14 @@ bool HostReplace::write(const void* data, std::size_t size) {
     if (s.block.size() == HOST_REPLACE_BLOCK && !flush_block(s)) return false;
   }
   return true;
+}
+
+void HostReplace::reserve(uint64_t size) {
+  State& s = *state_;
+  if (s.way != Way::kRename || s.written > 0 || !s.block.empty() || size == 0) return;
+  // Blocks allocated at once cost the file system less than one allocation
+  // per page written; a file system that cannot is written as before.
+  if (fallocate(s.fd, 0, 0, static_cast<off_t>(size)) == 0) s.reserved = size;
 }
 
 std::FILE* HostReplace::stream() {
@@ -505,6 +526,8 @@ bool HostReplace::commit() {
       s.fd = -1;
       break;
     case Way::kRename:
+      // A book that came out shorter than announced loses the rest.
+      if (ok && s.reserved > s.written && ftruncate(s.fd, static_cast<off_t>(s.written)) != 0) ok = fail(s, errno);
       if (ok && fsync(s.fd) != 0) ok = fail(s, errno);
       if (ok && s.unnamed) {
         const std::string from = "/proc/self/fd/" + std::to_string(s.fd);
@@ -544,4 +567,5 @@ void HostReplace::abort() {
   s.block.clear();
   s.staged.reset();
   s.written = 0;
+  s.reserved = 0;
 }

@@ -220,6 +220,10 @@ class HostReplace {
   bool open(const char* dos_name);
   // Appends bytes to the new contents. False once anything failed.
   bool write(const void* data, std::size_t size);
+  // Before the first write: the new contents will be about `size` bytes.
+  // A replacement by rename takes their space at once (fewer, larger
+  // allocations); one that comes out shorter is cut to what was written.
+  void reserve(uint64_t size);
   // A stdio stream onto write() (unbuffered: each fwrite reaches write()
   // whole), for writers that speak FILE*. Null when not open.
   std::FILE* stream();

@@ -21,6 +21,11 @@ AddressBookHeader book_convert_header();
 // NUL or the end of its old field, zeros after it.
 AddressEntry book_convert_entry(const LegacyAddressEntry& old);
 
+// `records` old records, back to back at `old_records`, as new ones at
+// `new_records` (room for records * BOOK_ENTRY_SIZE bytes): each as
+// book_convert_entry converts it, byte for byte.
+void book_convert_records(const uint8_t* old_records, std::size_t records, uint8_t* new_records);
+
 // Converts the book `old_name` into `new_name` (DOS names). The new file is
 // written beside its target and put in place only when all was written, so a
 // failed conversion leaves an existing file of that name as it was, and old

@@ -12,10 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "addrbook/records/book_convert.h"
 #include "platform/host.h"
 #include "tests/support/param_names.h"
 #include "tests/support/planted_names.h"
@@ -192,6 +194,61 @@ TEST(BookliftConversion, ByteForByte) {
   EXPECT_EQ(written[51], 0);  // written_by_editor: not the editor
 }
 
+// The conversion of a block of records against one record at a time and
+// against the rule itself (the flag byte, each text up to its NUL, zeros
+// after it), on records of every shape: the NUL at each place of each field
+// or missing, bytes after it, high bytes. The records lie back to back and
+// the output ends in a guard byte, so a load or store past a record's edge
+// shows in its neighbour.
+TEST(BookliftConversion, BlockOfRecordsByteForByte) {
+  struct Field {
+    std::size_t old_offset, old_width, new_offset, new_width;
+  };
+  const Field fields[] = {{1, 10, 1, 12}, {11, 30, 13, 50}, {41, 55, 63, 60}};
+  std::mt19937 random(18);
+  auto random_record = [&](int zero_in) {
+    Bytes record(96);
+    for (uint8_t& byte : record) byte = static_cast<uint8_t>(random() % zero_in == 0 ? 0 : 1 + random() % 255);
+    return record;
+  };
+  Bytes old_records;
+  for (const Field& field : fields) {
+    for (std::size_t at = 0; at <= field.old_width; ++at) {
+      Bytes record = random_record(1000);
+      for (std::size_t i = 0; i < field.old_width; ++i) {
+        if (record[field.old_offset + i] == 0) record[field.old_offset + i] = 'x';
+      }
+      if (at < field.old_width) record[field.old_offset + at] = 0;  // at == width: no NUL
+      append(old_records, record);
+    }
+  }
+  for (int i = 0; i < 3000; ++i) append(old_records, random_record(2 + i % 20));
+  append(old_records, Bytes(96, 0));
+  append(old_records, Bytes(96, 0xFF));
+  const std::size_t count = old_records.size() / 96;
+
+  Bytes converted(count * 123 + 1, 0xEE);
+  book_convert_records(old_records.data(), count, converted.data());
+  EXPECT_EQ(converted.back(), 0xEE);
+  for (std::size_t n = 0; n < count; ++n) {
+    const uint8_t* old_record = old_records.data() + n * 96;
+    Bytes expected(123, 0);
+    expected[0] = old_record[0];
+    for (const Field& field : fields) {
+      for (std::size_t i = 0; i < field.old_width && old_record[field.old_offset + i] != 0; ++i) {
+        expected[field.new_offset + i] = old_record[field.old_offset + i];
+      }
+    }
+    const Bytes got(converted.begin() + static_cast<std::ptrdiff_t>(n * 123),
+                    converted.begin() + static_cast<std::ptrdiff_t>(n * 123 + 123));
+    ASSERT_EQ(got, expected) << "record " << n;
+    LegacyEntryBytes old_bytes;
+    std::memcpy(old_bytes.data(), old_record, old_bytes.size());
+    const BookEntryBytes one = book_entry_encode(book_convert_entry(legacy_entry_decode(old_bytes)));
+    ASSERT_TRUE(std::equal(one.begin(), one.end(), expected.begin())) << "record " << n;
+  }
+}
+
 struct SizeCase {
   int records;
   int tail;  // bytes of a partial record after them
@@ -212,7 +269,12 @@ TEST_P(BookliftSizes, PartialRecordIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, BookliftSizes,
                          ::testing::Values(SizeCase{0, 0}, SizeCase{0, 1}, SizeCase{0, 95}, SizeCase{2, 0},
-                                           SizeCase{2, 50}, SizeCase{3, 95}),
+                                           SizeCase{2, 50}, SizeCase{3, 95},
+                                           // around the reads of 1024 records and the 1 MiB
+                                           // blocks written (the 8524th record is the first to
+                                           // reach past the first block)
+                                           SizeCase{1024, 0}, SizeCase{1025, 7}, SizeCase{8523, 0},
+                                           SizeCase{8524, 95}, SizeCase{17048, 1}),
     [](const ::testing::TestParamInfo<SizeCase>& info) {
       return "records_" + std::to_string(info.param.records) + "_tail_" + std::to_string(info.param.tail);
     });

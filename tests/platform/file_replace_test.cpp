@@ -409,6 +409,55 @@ TEST(FileReplace, StreamWritesThroughTheReplacement) {
   EXPECT_EQ(read_text(dir.at("S.QAD")), big + "end");
 }
 
+// A length announced ahead (reserve) never shows in the file: a shorter
+// book is cut to what was written, a longer one kept whole, an aborted one
+// leaves the target as it was; whole blocks written at once and pieces that
+// straddle a block give the same bytes.
+TEST(FileReplace, ReservedLengthLeavesExactlyWhatWasWritten) {
+  struct ReserveCase {
+    const char* what;
+    uint64_t reserve;
+    std::vector<std::size_t> pieces;  // the sizes of the writes, in order
+    bool linked;                      // a second name: rewritten in place
+    bool commit;
+  };
+  const std::size_t block = HOST_REPLACE_BLOCK;
+  const ReserveCase cases[] = {
+      {"far more than written", 10u << 20, {3}, false, true},
+      {"less than written", 3, {5, 2 * block + 5, block, 7}, false, true},
+      {"exactly two blocks", 2 * block, {2 * block}, false, true},
+      {"in place", 10u << 20, {block + 1}, true, true},
+      {"aborted", 10u << 20, {block, 9}, false, false},
+  };
+  for (const ReserveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_text(dir.at("BOOK.QAD"), "old");
+    if (c.linked) fs::create_hard_link(dir.at("BOOK.QAD"), dir.at("LINK.QAD"));
+    // A period that no block size divides: a block out of place shows.
+    std::string text;
+    for (const std::size_t piece : c.pieces) {
+      for (std::size_t i = 0; i < piece; ++i) text += static_cast<char>(' ' + text.size() % 251 % 95);
+    }
+    {
+      HostReplace replace;
+      ASSERT_TRUE(replace.open(dir.at("BOOK.QAD").c_str()));
+      EXPECT_EQ(replace.in_place(), c.linked);
+      replace.reserve(c.reserve);
+      std::size_t at = 0;
+      for (const std::size_t piece : c.pieces) {
+        ASSERT_TRUE(replace.write(text.data() + at, piece));
+        at += piece;
+      }
+      if (c.commit) {
+        ASSERT_TRUE(replace.commit()) << std::strerror(replace.error());
+      }
+    }
+    EXPECT_TRUE(read_text(dir.at("BOOK.QAD")) == (c.commit ? text : "old"));
+    EXPECT_EQ(directory_names(dir.path()).size(), c.linked ? 2u : 1u);
+  }
+}
+
 // Leftovers of a killed run of this user are removed by the next save of the
 // same file; a leftover still locked (a save in progress), one of another
 // file and one of another user are not.
