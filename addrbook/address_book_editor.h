@@ -25,6 +25,9 @@ extern int32_t book_loaded_count;
 extern uint16_t book_incomplete;
 // The file being edited, for the stop request (null outside edit_book).
 extern const char* book_file_name;
+// Puts the header, the counts, the flags and the name above back to how the
+// program starts (for tests; the list itself is list_init's and list_clear's).
+void book_state_reset();
 
 // ---- Windows, fields and the browser --------------------------------------
 extern WindowTemplate book_list_window;

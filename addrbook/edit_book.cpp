@@ -15,6 +15,14 @@ int32_t book_loaded_count = 0;
 uint16_t book_incomplete = 0;
 const char* book_file_name = nullptr;
 
+void book_state_reset() {
+  book_header = AddressBookHeader{};
+  book_changed = 0;
+  book_loaded_count = 0;
+  book_incomplete = 0;
+  book_file_name = nullptr;
+}
+
 namespace {
 
 constexpr uint8_t kVerticalLine = 0xB3;

@@ -1,6 +1,6 @@
 // One row of the book list, and the scroll markers beside the rows.
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 #include "addrbook/address_book_editor.h"
 #include "ui/screen/window_fill.h"
@@ -11,14 +11,6 @@ constexpr uint8_t kUpArrow = 0x1E;
 constexpr uint8_t kLineTop = 0xC2;
 constexpr uint8_t kDownArrow = 0x1F;
 constexpr uint8_t kLineBottom = 0xC1;
-
-// A field's text, stopped at its NUL or at the field's end.
-template <std::size_t N>
-void field_string(const std::array<uint8_t, N>& field, char (&out)[N + 1]) {
-  const std::size_t n = strnlen(reinterpret_cast<const char*>(field.data()), N);
-  std::memcpy(out, field.data(), n);
-  out[n] = 0;
-}
 
 }  // namespace
 
@@ -36,11 +28,10 @@ const char* entry_line(LinkedList* list, ListNode* node, uint16_t flags) {
     std::snprintf(row, sizeof row, "%s", text_add_new_row);
     return row;
   }
-  char short_name[ENTRY_SHORT_NAME_WIDTH + 1];
-  char name[ENTRY_NAME_WIDTH + 1];
-  field_string(entry->short_name, short_name);
-  field_string(entry->name, name);
-  std::snprintf(row, sizeof row, "%c%-9.9s %-30.30s", (entry->flags & ENTRY_FLAG_MARKED) ? '*' : ' ',
-                short_name, name);
+  // The first 9 bytes of the index and 30 of the name, each padded to its column.
+  const std::string_view short_name = field_view(entry->short_name).substr(0, 9);
+  const std::string_view name = field_view(entry->name).substr(0, 30);
+  std::snprintf(row, sizeof row, "%c%-9.*s %-30.*s", (entry->flags & ENTRY_FLAG_MARKED) ? '*' : ' ',
+                static_cast<int>(short_name.size()), short_name.data(), static_cast<int>(name.size()), name.data());
   return row;
 }

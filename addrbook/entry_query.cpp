@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "addrbook/records/book_text_map.h"
 #include "addrbook/records/book_transfer.h"
@@ -24,8 +25,8 @@ struct QueryRun {
 
 template <std::size_t N>
 bool field_matches(const CompiledPattern& compiled, const std::array<uint8_t, N>& field) {
-  return pattern_match(compiled, reinterpret_cast<const char*>(field.data()),
-                       strnlen(reinterpret_cast<const char*>(field.data()), N)) != 0;
+  const std::string_view text = field_view(field);
+  return pattern_match(compiled, text.data(), text.size()) != 0;
 }
 
 bool query_entry(const AddressEntry& entry, void* context) {

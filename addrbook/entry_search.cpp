@@ -1,7 +1,7 @@
 // Searching the book: the next entry after the cursor whose short name or
 // long name matches a text or pattern, round the list once.
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 #include "addrbook/address_book_editor.h"
 #include "addrbook/entry_lookup.h"
@@ -14,18 +14,13 @@ namespace {
 
 constexpr std::size_t kSearchBuffer = 30;
 
-// A field up to its NUL or its end, matched where it lies: the matcher
-// folds as it compares, so the entry needs no copy.
-template <std::size_t N>
-std::size_t field_length(const std::array<uint8_t, N>& field) {
-  return strnlen(reinterpret_cast<const char*>(field.data()), N);
-}
-
+// The names are matched where they lie: the matcher folds as it compares,
+// so the entry needs no copy.
 bool entry_matches(const CompiledPattern& pattern, const AddressEntry* entry) {
-  const auto* short_name = reinterpret_cast<const char*>(entry->short_name.data());
-  const auto* name = reinterpret_cast<const char*>(entry->name.data());
-  return pattern_match(pattern, short_name, field_length(entry->short_name)) ||
-         pattern_match(pattern, name, field_length(entry->name));
+  const std::string_view short_name = field_view(entry->short_name);
+  const std::string_view name = field_view(entry->name);
+  return pattern_match(pattern, short_name.data(), short_name.size()) ||
+         pattern_match(pattern, name.data(), name.size());
 }
 
 }  // namespace

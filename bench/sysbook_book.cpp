@@ -57,8 +57,8 @@ void write_book(int entries) {
 void fresh_machine() {
   headless_reset();
   headless_setenv("MMMODE", nullptr);
-  key_poll_reset();
-  window_top = nullptr;
+  keyboard_reset();
+  video_reset();
 }
 
 Clock::time_point first_key_at;

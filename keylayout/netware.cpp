@@ -10,6 +10,12 @@ uint16_t netware_connection = 0;
 uint32_t netware_object_id = 0;
 UserProfile user_profile = {};
 
+void netware_reset() {
+  netware_connection = 0;
+  netware_object_id = 0;
+  user_profile = {};
+}
+
 namespace {
 
 constexpr uint8_t GET_CONNECTION_INFORMATION = 0x16;

@@ -20,6 +20,8 @@ struct UserProfile {
 extern uint16_t netware_connection;
 extern uint32_t netware_object_id;
 extern UserProfile user_profile;
+// Back to that: no network, no object ID, no profile (for tests).
+void netware_reset();
 
 // The shell's one entry: function 0xDC takes no buffers; 0xE3 takes a
 // request and a reply buffer, each beginning with its length word.

@@ -8,19 +8,23 @@
 
 namespace {
 
-// The colour adapter's usual shape: scan lines 6 to 7.
-constexpr uint16_t kDefaultShape = 0x0607;
+// A freshly booted PC: the colour adapter shown, the cursor at the top left
+// in the colour adapter's usual shape (scan lines 6 to 7), attribute bit 7
+// blinking. The initializers and host_video_reset both take these.
+constexpr uint16_t kStartSegment = HOST_SEGMENT_COLOUR;
+constexpr uint16_t kStartShape = 0x0607;
+constexpr bool kStartBlink = true;
 // 18.2065 ticks a second, as 182065 ticks in 10^13 ns.
 constexpr uint64_t kTicksNumerator = 182065;
 constexpr uint64_t kTicksDenominatorNs = 10000000000000ULL;
 
 std::array<uint8_t, HOST_VIDEO_BYTES> colour_memory{};
 std::array<uint8_t, HOST_VIDEO_BYTES> mono_memory{};
-uint16_t shown_segment = HOST_SEGMENT_COLOUR;
+uint16_t shown_segment = kStartSegment;
 int cursor_col_ = 0;
 int cursor_row_ = 0;
-uint16_t cursor_shape_ = kDefaultShape;
-bool blink_ = true;
+uint16_t cursor_shape_ = kStartShape;
+bool blink_ = kStartBlink;
 
 uint32_t rounds_start_ticks = 0;
 uint64_t rounds_done = 0;
@@ -30,6 +34,18 @@ uint8_t* cell(uint8_t* memory, int col, int row) {
 }
 
 }  // namespace
+
+void host_video_reset() {
+  colour_memory.fill(0);
+  mono_memory.fill(0);
+  shown_segment = kStartSegment;
+  cursor_col_ = 0;
+  cursor_row_ = 0;
+  cursor_shape_ = kStartShape;
+  blink_ = kStartBlink;
+  rounds_start_ticks = 0;
+  rounds_done = 0;
+}
 
 uint8_t* host_video_memory(uint16_t segment) {
   return segment == HOST_SEGMENT_MONO ? mono_memory.data() : colour_memory.data();

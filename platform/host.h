@@ -54,6 +54,10 @@ constexpr uint16_t HOST_EQUIPMENT_MONO = 0x0030;
 constexpr uint16_t HOST_EQUIPMENT_COLOUR = 0x0020;
 // The word at 0040:004A: current screen columns.
 uint16_t host_bios_columns();
+// Both regions cleared, the colour adapter shown, the cursor at (0,0) in its
+// start shape, blinking on, the round clock stopped: as at boot (the
+// headless face's reset).
+void host_video_reset();
 
 // ---- Timer ---------------------------------------------------------------
 constexpr uint32_t HOST_TICKS_PER_DAY = 0x1800B0;  // the BIOS wraps here at midnight

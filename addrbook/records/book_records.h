@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 constexpr std::size_t BOOK_HEADER_SIZE = 128;
@@ -79,6 +80,14 @@ struct LegacyAddressEntry {
   std::array<uint8_t, LEGACY_NAME_WIDTH> name{};
   std::array<uint8_t, LEGACY_ADDRESS_WIDTH> address{};
 };
+
+// A field's text where it lies: its bytes up to the first NUL, or all of
+// them when the text fills the field.
+template <std::size_t N>
+std::string_view field_view(const std::array<uint8_t, N>& field) {
+  const std::string_view whole(reinterpret_cast<const char*>(field.data()), N);
+  return whole.substr(0, whole.find('\0'));
+}
 
 using BookHeaderBytes = std::array<uint8_t, BOOK_HEADER_SIZE>;
 using BookEntryBytes = std::array<uint8_t, BOOK_ENTRY_SIZE>;

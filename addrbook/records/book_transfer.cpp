@@ -332,8 +332,8 @@ BookTransferStatus book_list(const char* book_name) {
   std::size_t index_width = std::strlen("Index");
   std::size_t name_width = std::strlen("Name");
   for (const AddressEntry& e : entries) {
-    index_width = std::max(index_width, strnlen(reinterpret_cast<const char*>(e.short_name.data()), e.short_name.size()));
-    name_width = std::max(name_width, strnlen(reinterpret_cast<const char*>(e.name.data()), e.name.size()));
+    index_width = std::max(index_width, field_view(e.short_name).size());
+    name_width = std::max(name_width, field_view(e.name).size());
   }
   std::string text;
   const auto cell = [&](const std::string& value, std::size_t glyphs, std::size_t width) {
@@ -355,8 +355,7 @@ BookTransferStatus book_list(const char* book_name) {
   BookExportRow row;
   for (const AddressEntry& e : entries) {
     book_entry_row(e, &row);
-    put_row(row.index, strnlen(reinterpret_cast<const char*>(e.short_name.data()), e.short_name.size()), row.name,
-            strnlen(reinterpret_cast<const char*>(e.name.data()), e.name.size()), row.address);
+    put_row(row.index, field_view(e.short_name).size(), row.name, field_view(e.name).size(), row.address);
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     tell_errno("standard output", errno);

@@ -17,6 +17,8 @@ struct HeadlessScriptEntry {
   uint32_t pause_ticks;
 };
 
+// Its members start as a freshly booted PC has them; headless_reset goes
+// back to these.
 struct HeadlessMachine {
   std::deque<HeadlessScriptEntry> script;
   uint32_t idle_limit_ticks = 5000;
@@ -25,9 +27,9 @@ struct HeadlessMachine {
   uint32_t ticks = 0;
   uint64_t waited_rounds = 0;
 
-  uint16_t equipment_word = 0;
+  uint16_t equipment_word = HOST_EQUIPMENT_COLOUR;
   std::optional<uint16_t> video_mode;  // unset: follows the equipment word
-  uint16_t bios_columns = 0;
+  uint16_t bios_columns = HOST_SCREEN_COLS;
 
   std::vector<HeadlessTone> tones;
   std::vector<std::string> flushed_rows;  // the shown screen at the latest host_flush
@@ -36,4 +38,3 @@ struct HeadlessMachine {
 };
 
 extern HeadlessMachine headless_machine;
-

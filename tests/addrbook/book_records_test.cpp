@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "addrbook/records/book_records.h"
+#include "tests/support/param_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -181,13 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                  concat({header_named("Club"), entry_record(0, "A", "Anna", "a@example.org"),
                          entry_record(0, "B", "Bert", "b@example.org"), Bytes(60, 'p')}),
                  2}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) {
-      std::string name = info.param.what;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+    param_name_by(&ReadCase::what));
 
 namespace {
 struct Counter {
@@ -300,7 +294,10 @@ TEST_P(BookWriterShortWrite, StopsAtTheFirstShortWrite) {
 INSTANTIATE_TEST_SUITE_P(Limits, BookWriterShortWrite,
                          ::testing::Values(ShortWriteCase{100, 0},                 // the header does not fit
                                            ShortWriteCase{128 + 123 + 50, 2},      // the second entry is cut
-                                           ShortWriteCase{128 + 2 * 123 + 1, 3}));  // the third is cut
+                                           ShortWriteCase{128 + 2 * 123 + 1, 3}),  // the third is cut
+                         [](const ::testing::TestParamInfo<ShortWriteCase>& info) {
+                           return "room_" + std::to_string(info.param.room);
+                         });
 
 // What the writer writes, the reader reads back: same entries (marks gone),
 // same header apart from byte 51.

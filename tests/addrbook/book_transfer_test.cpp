@@ -3,9 +3,11 @@
 // trips of every byte value; inputs that do not parse.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "addrbook/records/book_formats.h"
@@ -13,6 +15,7 @@
 #include "addrbook/records/book_transfer.h"
 #include "addrbook/entry_lookup.h"
 #include "platform/stop_note.h"
+#include "tests/support/param_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,14 +44,9 @@ AddressEntry entry(const std::string& index, const std::string& name, const std:
   return e;
 }
 
-std::string field_text(const uint8_t* bytes, std::size_t width) {
-  return std::string(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), width));
-}
-
 std::string describe(const AddressEntry& e) {
   std::string out = "flags " + std::to_string(e.flags) + " [";
-  for (const std::string& text : {field_text(e.short_name.data(), 12), field_text(e.name.data(), 50),
-                                  field_text(e.address.data(), 60)}) {
+  for (const std::string_view text : {field_view(e.short_name), field_view(e.name), field_view(e.address)}) {
     for (unsigned char c : text) {
       char hex[8];
       std::snprintf(hex, sizeof hex, (c >= 0x20 && c < 0x7F) ? "%c" : "\\x%02X", c);
@@ -216,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                    4,
                    "# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n\n"
                    "[0]\nname=Anna M\xC3\xBCller\nemail=anna@x,second@x\nnick=ANNA\n\n"
-                   "[1]\nname=No Index\n\n"}));
+                   "[1]\nname=No Index\n\n"}),
+    param_name_by(&ExportCase::label));
 
 // ---- Round trips -------------------------------------------------------------------
 
@@ -265,13 +264,17 @@ TEST_P(RoundTrips, EveryEntryByteForByte) {
   const Imported back = import_text(c.format, text);
   ASSERT_EQ(back.status, TRANSFER_DONE);
   expect_entries(back.entries, book);
-  EXPECT_EQ(field_text(back.header.long_name.data(), 50), c.keeps_long_name ? long_name : "Personal address book");
+  EXPECT_EQ(field_view(back.header.long_name), c.keeps_long_name ? long_name : "Personal address book");
   EXPECT_EQ(back.header.written_by_editor, 0);  // written as the converter writes a book
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTrips,
                          ::testing::Values(RoundTrip{"csv", 4, false}, RoundTrip{"vcard", 4, true},
-                                           RoundTrip{"vcard", 3, true}, RoundTrip{"ldif", 4, false}));
+                                           RoundTrip{"vcard", 3, true}, RoundTrip{"ldif", 4, false}),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) {
+      const std::string format = info.param.format;
+      return format == "vcard" ? format + "_" + std::to_string(info.param.vcard_version) : format;
+    });
 
 // ---- What each format reads ---------------------------------------------------------
 
@@ -291,7 +294,7 @@ TEST_P(ImportFormats, Entries) {
   const Imported got = import_text(c.format, c.input);
   ASSERT_EQ(got.status, TRANSFER_DONE);
   expect_entries(got.entries, c.expected);
-  EXPECT_EQ(field_text(got.header.long_name.data(), 50), c.long_name);
+  EXPECT_EQ(field_view(got.header.long_name), c.long_name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,7 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"ldif: abook's own output", "ldif",
                    "version: 1\ndn:: Y249QW5uYSxtYWlsPWFAeA==\ncn: Anna\nmail: a@x\nxmozillanickname: ANNA\nobjectclass: top\n"
                    "objectclass: person\n\n",
-                   {entry("ANNA", "Anna", "a@x")}}));
+                   {entry("ANNA", "Anna", "a@x")}}),
+    param_name_by(&ImportCase::label));
 
 // ---- Inputs that do not parse: status 1, and no book written ------------------------
 
@@ -359,7 +363,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"vcard", "BEGIN:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n"},
                       MalformedCase{"ldif", "cn: no dn\n"}, MalformedCase{"ldif", "dn: cn=a\nno colon\n"},
                       MalformedCase{"ldif", "dn: cn=a\ncn:: not*base64\n"},
-                      MalformedCase{"ldif", "dn: cn=a\ncn:< file:///etc/passwd\n"}));
+                      MalformedCase{"ldif", "dn: cn=a\ncn:< file:///etc/passwd\n"}),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) {
+      return std::string(info.param.format) + "_" + std::to_string(info.index);
+    });
 
 // ---- The text mapping's reports ---------------------------------------------------------
 
@@ -381,9 +388,10 @@ TEST(TextMapping, ChangesAreToldWithTheLine) {
   std::FILE* told = std::tmpfile();
   ASSERT_NE(told, nullptr);
   BookTextReport report{told, "in.csv", 0};
-  uint8_t field[12];
-  book_text_from_utf8("\xC5\x81ukasz\n\xE2\x9C\x93" + repeat("z", 12), field, sizeof field, "index", 7, &report);
-  EXPECT_EQ(field_text(field, 12), "Lukasz ?zzzz");
+  std::array<uint8_t, 12> field{};
+  book_text_from_utf8("\xC5\x81ukasz\n\xE2\x9C\x93" + repeat("z", 12), field.data(), field.size(), "index", 7,
+                      &report);
+  EXPECT_EQ(field_view(field), "Lukasz ?zzzz");
   std::rewind(told);
   char buffer[1024] = {};
   buffer[std::fread(buffer, 1, sizeof buffer - 1, told)] = 0;
@@ -410,9 +418,9 @@ TEST(ImportMerge, AddsToTheBookInTheEditorsOrder) {
   AddressBookHeader header;
   std::vector<AddressEntry> entries;
   ASSERT_TRUE(book_load_all(dir.at("BOOK.QAD").c_str(), &header, &entries));
-  EXPECT_EQ(field_text(header.long_name.data(), 50), "Our book");
+  EXPECT_EQ(field_view(header.long_name), "Our book");
   std::vector<std::string> order;
-  for (const AddressEntry& e : entries) order.push_back(field_text(e.short_name.data(), 12));
+  for (const AddressEntry& e : entries) order.emplace_back(field_view(e.short_name));
   EXPECT_EQ(order, (std::vector<std::string>{"", "anna", "BOB", "CARL", "DORA"}));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/param_names.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"list of a missing book", "booklift", {"--list", "NONE.QAD"}, 1, "",
                    "booklift: NONE.QAD: No such file or directory\n"},
         OptionCase{"query without a match", "booklift", {"--query", "carl", "BOOK.QAD"}, 1, "No entry of BOOK.QAD matches\n",
-                   ""}));
+                   ""}),
+    param_name_by(&OptionCase::label));
 
 // A request to stop while the input still comes: the import is given up,
 // no book and no temporary file are left, and the status tells the signal.

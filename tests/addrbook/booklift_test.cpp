@@ -19,6 +19,7 @@
 
 #include "addrbook/records/book_convert.h"
 #include "platform/host.h"
+#include "tests/support/param_names.h"
 #include "tests/support/planted_names.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -155,7 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{{"--", "old.adr"}, 3, true, {"old.adr"}},
         ArgumentCase{{"old.adr", "new.qad"}, 0, false, {"new.qad", "old.adr"}},
         // further arguments are ignored; the extension is not checked
-        ArgumentCase{{"old.adr", "new.txt", "more", "/h"}, 0, false, {"new.txt", "old.adr"}}));
+        ArgumentCase{{"old.adr", "new.txt", "more", "/h"}, 0, false, {"new.txt", "old.adr"}}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& info) {
+      std::string name;
+      for (const std::string& a : info.param.args) name += (name.empty() ? "" : "_") + param_spelling(a);
+      return name.empty() ? std::string("no_arguments") : name;
+    });
 
 // Every rule of the record copy at once: full-width fields without a NUL,
 // bytes after a NUL, empty fields, any flag byte, bytes above 127, order kept.
@@ -268,7 +274,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, BookliftSizes,
                                            // blocks written (the 8524th record is the first to
                                            // reach past the first block)
                                            SizeCase{1024, 0}, SizeCase{1025, 7}, SizeCase{8523, 0},
-                                           SizeCase{8524, 95}, SizeCase{17048, 1}));
+                                           SizeCase{8524, 95}, SizeCase{17048, 1}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) {
+      return "records_" + std::to_string(info.param.records) + "_tail_" + std::to_string(info.param.tail);
+    });
 
 struct LookupCase {
   Names on_disk;    // files present before; any name ending in adr holds the old book
@@ -306,7 +315,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookupCase{{"KORVEL.ADR"}, 0, {"KORVEL.ADR", "KORVEL.QAD"}, "KORVEL.QAD"},
                       LookupCase{{"korvel.adr"}, 0, {"KORVEL.QAD", "korvel.adr"}, "KORVEL.QAD"},
                       LookupCase{{"Korvel.Adr", "korvel.qad"}, 0, {"Korvel.Adr", "korvel.qad"}, "korvel.qad"},
-                      LookupCase{{"korvel.adr.adr"}, 1, {"korvel.adr.adr"}, ""}));
+                      LookupCase{{"korvel.adr.adr"}, 1, {"korvel.adr.adr"}, ""}),
+    [](const ::testing::TestParamInfo<LookupCase>& info) {
+      std::string name;
+      for (const std::string& n : info.param.on_disk) name += (name.empty() ? "" : "_") + param_spelling(n);
+      return name;
+    });
 
 // Old and new naming one file (also through different cases): the book is
 // read whole and replaced by its conversion.

@@ -36,9 +36,6 @@ class BookFile : public SysbookFixture {
     }
     return out;
   }
-  static std::string text_of(const uint8_t* bytes, std::size_t width) {
-    return std::string(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), width));
-  }
 };
 
 struct LoadCase {
@@ -71,10 +68,10 @@ TEST_F(BookFile, LoadsWholeRecordsOnlyWithTheirMarksCleared) {
     const std::vector<AddressEntry> entries = loaded();
     ASSERT_EQ(entries.size(), c.short_names.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      EXPECT_EQ(text_of(entries[i].short_name.data(), 12), c.short_names[i]);
+      EXPECT_EQ(field_view(entries[i].short_name), c.short_names[i]);
       EXPECT_EQ(entries[i].flags, 0);
     }
-    EXPECT_EQ(text_of(book_header.long_name.data(), 50), c.long_name);
+    EXPECT_EQ(field_view(book_header.long_name), c.long_name);
     EXPECT_EQ(book_incomplete, 0);
     list_clear(&address_book);
   }
@@ -262,7 +259,7 @@ TEST_F(BookFile, OpenFailureOtherThanMissingEndsBeforeTheScreen) {
   start_book();
   book_load(&address_book, book.c_str());
   ASSERT_EQ(loaded().size(), 1u);
-  EXPECT_EQ(text_of(loaded()[0].short_name.data(), 12), "ANNA");
+  EXPECT_EQ(field_view(loaded()[0].short_name), "ANNA");
 }
 
 // A pipe would block the check on opening, a device would feed it forever:

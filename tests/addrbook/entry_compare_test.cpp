@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/addrbook/sysbook_fixture.h"
+#include "tests/support/param_names.h"
 
 namespace {
 
@@ -48,7 +49,10 @@ const CompareCase kCases[] = {
     {"ABCDEFGHIJKL", "ABCDEFGHIJK", 'L'},
     {"abcdefghijkl", "ABCDEFGHIJKM", 'L' - 'M'},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, EntryCompare, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, EntryCompare, ::testing::ValuesIn(kCases),
+    [](const ::testing::TestParamInfo<CompareCase>& info) {
+      return param_spelling(info.param.first) + "_vs_" + param_spelling(info.param.second);
+    });
 
 TEST(EntryCompareField, DoesNotReadPastTheShortName) {
   // Equal full-width short names, different long names straight after them:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/addrbook/sysbook_fixture.h"
+#include "tests/support/param_names.h"
 #include "ui/screen/window.h"
 
 namespace {
@@ -47,7 +48,12 @@ const RowCase kRows[] = {
     {{0, "", "Somebody", "x"}, kAddNewRow},
     {{1, "", "", ""}, kAddNewRow},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, EntryLineRows, ::testing::ValuesIn(kRows));
+INSTANTIATE_TEST_SUITE_P(Rows, EntryLineRows, ::testing::ValuesIn(kRows),
+    [](const ::testing::TestParamInfo<RowCase>& info) {
+      const EntrySpec& e = info.param.entry;
+      const std::string index = e.short_name.empty() ? "add_new" : param_spelling(e.short_name);
+      return (e.flags & ENTRY_FLAG_MARKED) ? "marked_" + index : index;
+    });
 
 // Which marker shows for which node and flags.
 struct MarkerCase {
@@ -91,6 +97,17 @@ const MarkerCase kMarkers[] = {
     {1, LIST_LINE_SINGLE, 0, 0},
     {1, LIST_LINE_SINGLE | LIST_LINE_CURSOR, 0, 0},
 };
-INSTANTIATE_TEST_SUITE_P(Markers, EntryLineMarkers, ::testing::ValuesIn(kMarkers));
+// Named by the node and the flags it is drawn with.
+std::string marker_case_name(const ::testing::TestParamInfo<MarkerCase>& info) {
+  static const char* const kNodes[] = {"first", "middle", "last"};
+  std::string name = kNodes[info.param.node];
+  const uint16_t flags = info.param.flags;
+  if (flags & LIST_LINE_TOP) name += "_top";
+  if (flags & LIST_LINE_BOTTOM) name += "_bottom";
+  if (flags & LIST_LINE_SINGLE) name += "_single";
+  if (flags & LIST_LINE_CURSOR) name += "_cursor";
+  return name;
+}
+INSTANTIATE_TEST_SUITE_P(Markers, EntryLineMarkers, ::testing::ValuesIn(kMarkers), marker_case_name);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "tests/support/bios_keys.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/screen_capture.h"
 #include "tests/support/temp_dir.h"
 #include "ui/input/keyboard.h"
 #include "ui/lists/linked_list.h"
@@ -79,21 +80,19 @@ inline Bytes saved_book_bytes(Bytes header, std::vector<EntrySpec> entries) {
   return book_bytes(header, entries);
 }
 
-// The screen when one key was read.
-struct Snapshot {
-  KeyCode key;
-  std::vector<std::string> rows;      // 25 rows of 80 bytes
-  std::vector<int> cursor_rows;       // list rows drawn in the cursor attribute
-  std::vector<uint8_t> row_attrs;     // attribute of each list row's first cell
+// The screen when one key was read, with the book list's rows read off it.
+struct Snapshot : ScreenCapture {
+  KeyCode key = 0;
+  std::vector<int> cursor_rows;    // list rows drawn in the cursor attribute
+  std::vector<uint8_t> row_attrs;  // attribute of each list row's first cell
 };
 
 inline std::vector<Snapshot>* snapshots = nullptr;
 
 inline KeyCode record_key(KeyCode key) {
-  Snapshot shot{key, {}, {}, {}};
-  for (int r = 0; r < 25; ++r) shot.rows.push_back(headless_row_text(r));
+  Snapshot shot{screen_capture(), key, {}, {}};
   for (int i = 0; i < 13; ++i) {
-    const uint8_t attr = headless_cell_attr(LIST_COL, LIST_TOP_ROW + i);
+    const uint8_t attr = shot.attr(LIST_COL, LIST_TOP_ROW + i);
     shot.row_attrs.push_back(attr);
     if (attr == 0x70) shot.cursor_rows.push_back(i);
   }
@@ -106,6 +105,7 @@ class SysbookFixture : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
+    book_state_reset();
     colour_setup();
     snapshots = &shots;
     key_filter = record_key;

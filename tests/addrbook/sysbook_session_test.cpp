@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/addrbook/sysbook_fixture.h"
+#include "tests/support/param_names.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ const DeleteCase kDeletes[] = {
     {"the marked entries", {DOWN, SPACE, DOWN, DOWN, SPACE, UP, DEL, YES}, "Delete marked address entries?", {"B"}, 0, true},
     {"a marked add-new row counts as nothing marked", {SPACE, DOWN, DEL, YES}, "Delete this address entry?", {"B", "C"}, 1, true},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, Deleting, ::testing::ValuesIn(kDeletes));
+INSTANTIATE_TEST_SUITE_P(Cases, Deleting, ::testing::ValuesIn(kDeletes), param_name_by(&DeleteCase::what));
 
 // A row without an index shows no mark, so no key may leave one there: Del
 // on the add-new row afterwards must find nothing marked and delete nothing.
@@ -282,7 +283,8 @@ const HiddenMarkCase kHiddenMarks[] = {
      {DOWN, SPACE, CTRL_E, DEL, ENTER, ENTER, ENTER, ENTER, UP},
      {{0, "", "Anna", "a@x"}, {0, "", "Ghost", "g@x"}, {0, "B", "Ben", "b@x"}}},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, HiddenMarks, ::testing::ValuesIn(kHiddenMarks));
+INSTANTIATE_TEST_SUITE_P(Cases, HiddenMarks, ::testing::ValuesIn(kHiddenMarks),
+    param_name_by(&HiddenMarkCase::what));
 
 TEST_F(Session, EntryWithAnEmptyIndexIsAnAddNewRow) {
   book({{0, "", "Ghost", "g@x"}, {0, "A", "Anna", "a@x"}});
@@ -343,7 +345,7 @@ const SearchCase kSearches[] = {
     {"the cursor's own entry is never tested", 3, "bob", 3},
     {"the next match, not the first", 3, "smith", 4},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, Searching, ::testing::ValuesIn(kSearches));
+INSTANTIATE_TEST_SUITE_P(Cases, Searching, ::testing::ValuesIn(kSearches), param_name_by(&SearchCase::what));
 
 TEST_F(Session, SearchFindsNationalLettersInAnyCase) {
   // The field folds ü to Ü as it is typed; the name holds ü.
@@ -401,7 +403,8 @@ const LongNameCase kLongNames[] = {
     {"a new name", keys({{F3}, typed("My Book"), {ENTER}}), "My Book"},
     {"left with Esc", keys({{F3}, typed("Other"), {ESC}}), ""},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, LongName, ::testing::ValuesIn(kLongNames));
+INSTANTIATE_TEST_SUITE_P(Cases, LongName, ::testing::ValuesIn(kLongNames),
+    param_name_by(&LongNameCase::what));
 
 // An entry whose fields fill their whole width in the file (no NULs), edited
 // in the form: a field typed anew up to its width holds just the typed text,
@@ -430,7 +433,8 @@ const FullFieldCase kFullFields[] = {
     {"address", keys({{ENTER, ENTER}, typed(std::string(58, 'Z')), {ENTER, ENTER}}),
      {0, std::string(12, 'S'), std::string(50, 'N'), std::string(58, 'Z')}},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, FullFields, ::testing::ValuesIn(kFullFields));
+INSTANTIATE_TEST_SUITE_P(Cases, FullFields, ::testing::ValuesIn(kFullFields),
+    param_name_by(&FullFieldCase::what));
 
 TEST_F(Session, ScrollMarkersFollowThePage) {
   std::vector<EntrySpec> many;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "addrbook/wildcard_match.h"
+#include "tests/support/param_names.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ uint16_t run_match(const char* pattern, const char* text) {
 }
 
 class MatchTable : public ::testing::TestWithParam<MatchCase> {};
+
+// Each case named by its pattern and text, spelt out.
+const auto kMatchName = [](const ::testing::TestParamInfo<MatchCase>& info) {
+  return param_fit(param_spelling(info.param.pattern) + "_on_" + param_spelling(info.param.text), info.index);
+};
 
 TEST_P(MatchTable, GivesTheExpectedAnswer) {
   const MatchCase& c = GetParam();
@@ -51,7 +57,7 @@ const MatchCase kEmptyAndStars[] = {
     {"*A", "AB", 0},   {"*A*", "XAY", 1},    {"*A*", "XYZ", 0},   {"*?", "", 0},
     {"*?", "A", 1},    {"A*B*C", "AXBYC", 1}, {"A*B*C", "AXCYB", 0}, {"*AB", "AAB", 1},
 };
-INSTANTIATE_TEST_SUITE_P(EmptyAndStars, MatchTable, ::testing::ValuesIn(kEmptyAndStars));
+INSTANTIATE_TEST_SUITE_P(EmptyAndStars, MatchTable, ::testing::ValuesIn(kEmptyAndStars), kMatchName);
 
 // Many asterisks over a long text: every split is tried, and the answer
 // must come at once (each failed try is remembered, not repeated).
@@ -63,12 +69,12 @@ const MatchCase kManyStars[] = {
     {"*A*A*A*A*A*A*A*A*A*A*A*A", kFortyNineAs.c_str(), 1},
     {"*[AB]*A+*?*A*A*A*A*A*A*C", kFortyEightAsAndB.c_str(), 0},
 };
-INSTANTIATE_TEST_SUITE_P(ManyStars, MatchTable, ::testing::ValuesIn(kManyStars));
+INSTANTIATE_TEST_SUITE_P(ManyStars, MatchTable, ::testing::ValuesIn(kManyStars), kMatchName);
 
 const MatchCase kQuestionMarks[] = {
     {"?", "", 0}, {"?", "A", 1}, {"?", "AB", 0}, {"??", "A", 0}, {"A?C", "ABC", 1}, {"A?C", "AC", 0},
 };
-INSTANTIATE_TEST_SUITE_P(QuestionMarks, MatchTable, ::testing::ValuesIn(kQuestionMarks));
+INSTANTIATE_TEST_SUITE_P(QuestionMarks, MatchTable, ::testing::ValuesIn(kQuestionMarks), kMatchName);
 
 const MatchCase kRepeats[] = {
     // The element and its "+" take one or more characters, also when the
@@ -103,7 +109,7 @@ const MatchCase kRepeats[] = {
     {"A?+", "ABB", 0},
     {"A?+", "AB", 1},
 };
-INSTANTIATE_TEST_SUITE_P(Repeats, MatchTable, ::testing::ValuesIn(kRepeats));
+INSTANTIATE_TEST_SUITE_P(Repeats, MatchTable, ::testing::ValuesIn(kRepeats), kMatchName);
 
 const MatchCase kSets[] = {
     {"[AB]", "A", 1},     {"[AB]", "B", 1},     {"[AB]", "C", 0},     {"[AB]", "", 0},
@@ -115,7 +121,7 @@ const MatchCase kSets[] = {
     {"[CA-D]", "C", 0},   {"[CA-D]", "B", 1},   {"[D-A]", "D", 1},    {"[D-A]", "B", 0},
     {"[A-CX-Z]", "Y", 1}, {"[A-CX-Z]", "M", 0}, {"X[0-9]Y", "X5Y", 1}, {"X[0-9]Y", "XAY", 0},
 };
-INSTANTIATE_TEST_SUITE_P(Sets, MatchTable, ::testing::ValuesIn(kSets));
+INSTANTIATE_TEST_SUITE_P(Sets, MatchTable, ::testing::ValuesIn(kSets), kMatchName);
 
 // A malformed set tests the character against the members read so far; the
 // pattern then goes on after the set's first character.
@@ -124,12 +130,12 @@ const MatchCase kMalformedSets[] = {
     {"[-A]", "A", 0}, {"[-A]", "-", 0}, {"[A-", "A", 0},  {"[A-", "A-", 1},
     {"[", "A", 0},    {"[", "", 0},     {"[^", "X", 1},   {"[^", "^", 0},
 };
-INSTANTIATE_TEST_SUITE_P(MalformedSets, MatchTable, ::testing::ValuesIn(kMalformedSets));
+INSTANTIATE_TEST_SUITE_P(MalformedSets, MatchTable, ::testing::ValuesIn(kMalformedSets), kMatchName);
 
 const MatchCase kCase[] = {
     {"abc", "ABC", 1},   {"ABC", "abc", 1},  {"[a-z]", "q", 1},  {"*smith*", "J. SMITHSON", 1},
 };
-INSTANTIATE_TEST_SUITE_P(Case, MatchTable, ::testing::ValuesIn(kCase));
+INSTANTIATE_TEST_SUITE_P(Case, MatchTable, ::testing::ValuesIn(kCase), kMatchName);
 
 // The national letters fold as key_upcase folds them, on both sides: the
 // search field hands over MÜLLER for a typed müller.
@@ -149,7 +155,7 @@ const MatchCase kNationalCase[] = {
     {"\xE1", "\xE1", 1},                       // a byte outside the table is itself
     {"\xE1", "S", 0},
 };
-INSTANTIATE_TEST_SUITE_P(NationalCase, MatchTable, ::testing::ValuesIn(kNationalCase));
+INSTANTIATE_TEST_SUITE_P(NationalCase, MatchTable, ::testing::ValuesIn(kNationalCase), kMatchName);
 
 // A plain search text between asterisks: a folded substring of a non-empty
 // text; the bytes that look like set syntax outside a set are plain.
@@ -160,7 +166,7 @@ const MatchCase kPlainText[] = {
     {"*]^-*", "A]^-B", 1},      {"*]^-*", "]^", 0},         {"*\x81*", "M\x9Aller", 1},
     {"*nobody here*", "Person number 1 of the book", 0},
 };
-INSTANTIATE_TEST_SUITE_P(PlainText, MatchTable, ::testing::ValuesIn(kPlainText));
+INSTANTIATE_TEST_SUITE_P(PlainText, MatchTable, ::testing::ValuesIn(kPlainText), kMatchName);
 
 TEST(CompiledPattern, OnlyAPlainTextBetweenAsterisksTakesTheSubstringScan) {
   const struct {

@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)started;
   headless_reset();
   host_video_show(video_segment);
-  key_poll_reset();
-  key_filter = nullptr;
+  keyboard_reset();
+  field_editor_reset();
   insert_mode = (options & 2) ? 0 : 1;
   while (in.more()) {
     const uint8_t kind = in.byte();

@@ -112,7 +112,7 @@ TEST_F(BadLayout, UnknownKeysAndCommandsAreShownAndKept) {
   read_then_write();
   ASSERT_EQ(run(), 0);
 
-  const Screen& s = photo(0);
+  const ScreenCapture& s = photo(0);
   // The own binding is on screen row 4; the file's follow (1-based rows).
   const struct {
     std::string keys, command;
@@ -125,7 +125,7 @@ TEST_F(BadLayout, UnknownKeysAndCommandsAreShownAndKept) {
   };
   for (std::size_t i = 0; i < odd.size(); ++i) {
     SCOPED_TRACE(i);
-    const std::string row = s.text(3, 5 + static_cast<int>(i), 76);
+    const std::string row = s.placed_text(3, 5 + static_cast<int>(i), 76);
     EXPECT_EQ(row.substr(0, 36), shown[i].keys + std::string(36 - shown[i].keys.size(), ' '));
     EXPECT_EQ(row.substr(36), shown[i].command + std::string(40 - shown[i].command.size(), ' '));
   }

@@ -11,6 +11,7 @@
 
 #include "platform/headless/headless.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/screen_capture.h"
 #include "ui/input/field_editor.h"
 #include "ui/input/keyboard.h"
 #include "ui/screen/video.h"
@@ -26,21 +27,14 @@ inline void push_codes(const std::vector<KeyCode>& keys) {
   for (KeyCode k : keys) headless_push_key(bios_word(k));
 }
 
-// What the screen showed when a key was read.
-struct KeyPicture {
+// What the screen showed when a key was read, and the current window.
+struct KeyPicture : ScreenCapture {
   KeyCode key = 0;
   bool window_open = false;  // a window above the root
   int col = 0, row = 0;      // 1-based screen position of the frame's top-left corner
   int width = 0, height = 0;
   uint16_t flags = 0;
-  uint8_t attr = 0;
-  int cursor_col = 0, cursor_row = 0;  // 0-based
-  std::vector<std::string> rows;       // 80 characters each
-  std::vector<std::vector<uint8_t>> attrs;
-
-  // `count` characters from 0-based (c, r).
-  std::string text(int c, int r, int count) const { return rows[r].substr(c, count); }
-  uint8_t attr_at(int c, int r) const { return attrs[r][c]; }
+  uint8_t window_attr = 0;
 };
 
 inline std::vector<KeyPicture>& key_pictures() {
@@ -49,8 +43,7 @@ inline std::vector<KeyPicture>& key_pictures() {
 }
 
 inline KeyCode picture_filter(KeyCode key) {
-  KeyPicture p;
-  p.key = key;
+  KeyPicture p{screen_capture(), key, false, 0, 0, 0, 0, 0, 0};
   if (window_top && window_top->below) {
     p.window_open = true;
     p.col = window_top->left;
@@ -58,14 +51,7 @@ inline KeyCode picture_filter(KeyCode key) {
     p.width = window_top->width;
     p.height = window_top->height;
     p.flags = window_top->flags;
-    p.attr = window_top->attr;
-  }
-  headless_cursor(&p.cursor_col, &p.cursor_row);
-  for (int r = 0; r < screen_rows; ++r) {
-    p.rows.push_back(headless_row_text(r));
-    std::vector<uint8_t> a;
-    for (int c = 0; c < screen_cols; ++c) a.push_back(headless_cell_attr(c, r));
-    p.attrs.push_back(a);
+    p.window_attr = window_top->attr;
   }
   key_pictures().push_back(p);
   return key;
@@ -80,8 +66,6 @@ class DialogFixture : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    insert_mode = 1;
-    field_changed = 0;
     key_pictures().clear();
     key_filter = picture_filter;
   }

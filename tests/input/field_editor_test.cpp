@@ -468,9 +468,9 @@ TEST_F(FieldEditorTest, MarkersAndAttributesWhileEditing) {
   const KeyPicture& p = picture(0);
   const int r = d.row - 1;
   EXPECT_EQ(p.text(d.col - 1, r, 8), "[AB    ]");
-  EXPECT_EQ(p.attr_at(d.col - 1, r), attr_bright);
-  EXPECT_EQ(p.attr_at(d.col + 6, r), attr_bright);
-  EXPECT_EQ(p.attr_at(d.col, r), 0x70);
+  EXPECT_EQ(p.attr(d.col - 1, r), attr_bright);
+  EXPECT_EQ(p.attr(d.col + 6, r), attr_bright);
+  EXPECT_EQ(p.attr(d.col, r), 0x70);
   EXPECT_EQ(p.cursor_col, d.col);  // first key: cursor at 0
   EXPECT_EQ(picture(1).cursor_col, d.col + 2);
   // Afterwards: markers blanked, the value in the inactive attribute.

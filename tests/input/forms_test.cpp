@@ -88,8 +88,8 @@ TEST_F(FormsTest, ConfirmQuitBox) {
   EXPECT_EQ(p.text(centred_at(21, 38, 26), top + 3, 26), "Please confirm cancel/quit");
   const int prompt = centred_at(21, 38, 12);
   EXPECT_EQ(p.text(prompt, top + 4, 15), "(Y or N) \x10\x10 [Y]");
-  EXPECT_EQ(p.attr_at(prompt + 1, top + 4), 0x0F);  // the Y of the prompt line is bright
-  EXPECT_EQ(p.attr_at(prompt, top + 4), 0x07);
+  EXPECT_EQ(p.attr(prompt + 1, top + 4), 0x0F);  // the Y of the prompt line is bright
+  EXPECT_EQ(p.attr(prompt, top + 4), 0x07);
   push_codes({'Y'});
   EXPECT_EQ(confirm_quit(), 1);
 }
@@ -126,8 +126,8 @@ TEST_F(FormsTest, AskYesNoShowsTheMarkerAtTheCursor) {
   push_codes({' ', 'y'});
   ask_yes_no('Y');
   EXPECT_EQ(picture(0).text(4, 2, 3), "[Y]");
-  EXPECT_EQ(picture(0).attr_at(4, 2), 0x07);
-  EXPECT_EQ(picture(0).attr_at(5, 2), 0x0F);
+  EXPECT_EQ(picture(0).attr(4, 2), 0x07);
+  EXPECT_EQ(picture(0).attr(5, 2), 0x0F);
   EXPECT_EQ(picture(0).cursor_col, 5);
   EXPECT_EQ(picture(0).cursor_row, 2);
   EXPECT_EQ(picture(1).text(4, 2, 3), "[N]");

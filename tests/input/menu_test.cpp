@@ -142,7 +142,7 @@ TEST_F(MenuTest, CheckBoxes) {
   const KeyPicture& first = picture(0);
   EXPECT_EQ(first.rows[2][3], ' ');
   EXPECT_EQ(static_cast<uint8_t>(first.rows[3][3]), MENU_CHECK_MARK);
-  EXPECT_EQ(first.attr_at(3, 3), attr_bright);
+  EXPECT_EQ(first.attr(3, 3), attr_bright);
   const KeyPicture& last = key_pictures().back();
   const char marks[] = {last.rows[2][3], last.rows[3][3], last.rows[4][3], last.rows[5][3]};
   EXPECT_EQ(std::string(marks, 4), "\x10  \x10");
@@ -173,11 +173,11 @@ TEST_F(MenuTest, TheBarAndTheItemsAttributes) {
     EXPECT_EQ(m.highlight, c.bar_cell);
     const KeyPicture& p = picture(0);
     EXPECT_EQ(p.text(4, 2, 5), "Alpha");
-    EXPECT_EQ(p.attr_at(5, 2), c.normal_cell);
-    EXPECT_EQ(p.attr_at(5, 3), c.bar_cell);   // "ravo" of the current item
-    EXPECT_EQ(p.attr_at(4, 3), c.bar_cell ^ 0x08);  // its hot letter toggled bright
-    EXPECT_EQ(picture(1).attr_at(5, 3), c.normal_cell);
-    EXPECT_EQ(picture(1).attr_at(5, 4), c.bar_cell);
+    EXPECT_EQ(p.attr(5, 2), c.normal_cell);
+    EXPECT_EQ(p.attr(5, 3), c.bar_cell);   // "ravo" of the current item
+    EXPECT_EQ(p.attr(4, 3), c.bar_cell ^ 0x08);  // its hot letter toggled bright
+    EXPECT_EQ(picture(1).attr(5, 3), c.normal_cell);
+    EXPECT_EQ(picture(1).attr(5, 4), c.bar_cell);
     // A hot letter: the bar jumps to the chosen item before it returns.
     EXPECT_EQ(headless_cell_attr(5, 4), c.normal_cell);
     EXPECT_EQ(headless_cell_attr(5, 5), c.bar_cell);
@@ -193,7 +193,7 @@ TEST_F(MenuTest, WithoutABarOnlyTheCurrentItemIsDrawn) {
   const KeyPicture& p = picture(0);
   EXPECT_EQ(p.text(4, 2, 7), ".......");
   EXPECT_EQ(p.text(4, 4, 9), "Charlie  ");  // blanked over the longest text, 9 bytes
-  EXPECT_EQ(p.attr_at(5, 4), 0x07);
+  EXPECT_EQ(p.attr(5, 4), 0x07);
   EXPECT_EQ(p.text(4, 5, 7), ".......");
 }
 

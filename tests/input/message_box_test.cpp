@@ -80,7 +80,7 @@ TEST_F(MessageBoxTest, TheHomeMailboxQuestion) {
   EXPECT_EQ(p.text(15 + (48 - 32) / 2 - 1, top + 3, 32), "keyboard definition in your home");
   const int last = 15 + (48 - 27) / 2 - 1;
   EXPECT_EQ(p.text(last, top + 5, 30), "within Corvane Mail (Y/N)? [Y]");
-  EXPECT_EQ(p.attr_at(last, top + 5), 0x5F);  // attr_bright on the magenta box
+  EXPECT_EQ(p.attr(last, top + 5), 0x5F);  // attr_bright on the magenta box
 }
 
 TEST_F(MessageBoxTest, ColoursByStyleAndMonochrome) {
@@ -110,13 +110,13 @@ TEST_F(MessageBoxTest, ColoursByStyleAndMonochrome) {
     msgbox_run(&box, nullptr, c.mode, 5);
     const KeyPicture& p = picture(0);
     EXPECT_EQ(p.flags, c.frame_word);
-    EXPECT_EQ(p.attr, c.text_attr);
+    EXPECT_EQ(p.window_attr, c.text_attr);
     const int left = p.col - 1, top = p.row - 1;
     EXPECT_EQ(p.rows[top][left], '\xC9');  // double-line frame
-    EXPECT_EQ(p.attr_at(left, top), c.frame_word & 0xFF);
-    EXPECT_EQ(p.attr_at(left + 1, top + 1), c.text_attr);
+    EXPECT_EQ(p.attr(left, top), c.frame_word & 0xFF);
+    EXPECT_EQ(p.attr(left + 1, top + 1), c.text_attr);
     // The shadow falls to the lower left, in colour only.
-    const bool shadow = p.rows[top + 1][left - 1] == ' ' && p.attr_at(left - 1, top + 1) == 0x07;
+    const bool shadow = p.rows[top + 1][left - 1] == ' ' && p.attr(left - 1, top + 1) == 0x07;
     EXPECT_EQ(shadow, c.mono == 0);
     if (c.mono) {
       EXPECT_EQ(p.rows[top + 1][left - 1], '#');
@@ -126,11 +126,7 @@ TEST_F(MessageBoxTest, ColoursByStyleAndMonochrome) {
 
 TEST_F(MessageBoxTest, LinesPromptAndTitle) {
   window_fill_char(1, 1, 80 * 25, '.', 0x07);
-  const std::vector<std::string> before = [] {
-    std::vector<std::string> rows;
-    for (int r = 0; r < 25; ++r) rows.push_back(headless_row_text(r));
-    return rows;
-  }();
+  const ScreenCapture before = screen_capture();
   MessageBox box;
   msgbox_init(&box);
   msgbox_add_line(&box, attr_normal, "Left line");
@@ -151,7 +147,8 @@ TEST_F(MessageBoxTest, LinesPromptAndTitle) {
   EXPECT_EQ(p.text(left + 1 + (35 - 7) / 2 - 1, top, 7), " Title ");
   // The box is gone, the screen as it was.
   EXPECT_EQ(window_top->below, nullptr);
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(headless_row_text(r), before[r]) << "row " << r;
+  const ScreenCapture after = screen_capture();
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(after.rows[r], before.rows[r]) << "row " << r;
 }
 
 TEST_F(MessageBoxTest, AnEmptyBoxShowsNothing) {
@@ -200,8 +197,7 @@ class MessageBoxMemoryTest : public MessageBoxTest {
     list_release = Allocations::release;
   }
   void TearDown() override {
-    list_allocate = std::malloc;
-    list_release = std::free;
+    list_globals_reset();
     MessageBoxTest::TearDown();
   }
 };

@@ -25,7 +25,7 @@ const std::vector<KeyDefinition> kSampleRecords = {
     {{0x44, 0, 0}, 0},  // shows as an end-of-list line, is written back
 };
 
-bool screen_shows(const Screen& s, const std::string& text) {
+bool screen_shows(const ScreenCapture& s, const std::string& text) {
   for (const std::string& row : s.rows) {
     if (row.find(text) != std::string::npos) return true;
   }
@@ -50,25 +50,25 @@ TEST_F(DefinitionFiles, ReadAddsAtTheBottomAndTheFormShowsTheHeaderRead) {
   EXPECT_EQ(run(), 0);
 
   const std::string end_line = std::string(27, '\xC4') + "<     End of list     >";
-  const Screen& read = photo(0);
-  EXPECT_EQ(read.text(39, 4, 24), "About box (version info)");
+  const ScreenCapture& read = photo(0);
+  EXPECT_EQ(read.placed_text(39, 4, 24), "About box (version info)");
   EXPECT_EQ(read.attr(2, 3), 0x70);  // the cursor stayed on the first node
-  EXPECT_EQ(read.text(3, 5, 4), "<Up>");
-  EXPECT_EQ(read.text(3, 6, 7), "<Alt-R>");
-  EXPECT_EQ(read.text(39, 6, 40), std::string(40, ' '));
-  EXPECT_EQ(read.text(3, 7, 50), end_line);
-  EXPECT_EQ(read.text(3, 8, 50), end_line);
+  EXPECT_EQ(read.placed_text(3, 5, 4), "<Up>");
+  EXPECT_EQ(read.placed_text(3, 6, 7), "<Alt-R>");
+  EXPECT_EQ(read.placed_text(39, 6, 40), std::string(40, ' '));
+  EXPECT_EQ(read.placed_text(3, 7, 50), end_line);
+  EXPECT_EQ(read.placed_text(3, 8, 50), end_line);
 
   // The write form: 50 x 8 at column 15, row 11; fields show the header read.
-  const Screen& form = photo(1);
-  EXPECT_EQ(form.text(17, 13, 10), "File name:");
-  EXPECT_EQ(form.text(17, 14, 10), "Long name:");
-  EXPECT_EQ(form.text(17, 15, 18), "System (R/O) file?");
-  EXPECT_EQ(form.text(17, 16, 23), "Allow 2nd char as ctrl?");
-  EXPECT_EQ(form.text(32, 13, 30), std::string(30, ' '));
-  EXPECT_EQ(form.text(32, 14, 7), "Read me");
-  EXPECT_EQ(form.text(51, 15, 1), "Y");
-  EXPECT_EQ(form.text(51, 16, 1), "N");
+  const ScreenCapture& form = photo(1);
+  EXPECT_EQ(form.placed_text(17, 13, 10), "File name:");
+  EXPECT_EQ(form.placed_text(17, 14, 10), "Long name:");
+  EXPECT_EQ(form.placed_text(17, 15, 18), "System (R/O) file?");
+  EXPECT_EQ(form.placed_text(17, 16, 23), "Allow 2nd char as ctrl?");
+  EXPECT_EQ(form.placed_text(32, 13, 30), std::string(30, ' '));
+  EXPECT_EQ(form.placed_text(32, 14, 7), "Read me");
+  EXPECT_EQ(form.placed_text(51, 15, 1), "Y");
+  EXPECT_EQ(form.placed_text(51, 16, 1), "N");
   EXPECT_TRUE(screen_shows(photo(2), "Accept this data?"));
 
   // Written as typed (no "." so no extension), header as read, list order.
@@ -139,7 +139,7 @@ TEST_F(DefinitionFiles, ReadFieldKeepsTheLastNameAndMissingFilesPassSilently) {
   EXPECT_FALSE(screen_shows(photo(0), "Read which definition file?"));
   // 56 x 3 at column 14, row 12; the name from column 17 of row 13.
   EXPECT_TRUE(screen_shows(photo(1), " Read which definition file? "));
-  EXPECT_EQ(photo(1).text(17, 13, 8), "NOPE.QLY");
+  EXPECT_EQ(photo(1).placed_text(17, 13, 8), "NOPE.QLY");
   EXPECT_EQ(bindings().size(), 1u);
 }
 
@@ -153,7 +153,7 @@ TEST_F(DefinitionFiles, TabInTheReadFieldCompletesTheNameItHolds) {
   keys({ENTER, F10, 'R', TAB, PHOTO, ENTER, ESC, 'Y'});
   EXPECT_EQ(run(), 0);
   EXPECT_FALSE(screen_shows(photo(0), " Choose: "));
-  EXPECT_EQ(photo(0).text(17, 13, 8), "IN.QLY  ");
+  EXPECT_EQ(photo(0).placed_text(17, 13, 8), "IN.QLY  ");
   EXPECT_EQ(bindings().size(), kSampleRecords.size() + 1);
 }
 
@@ -274,14 +274,14 @@ TEST_F(DefinitionFiles, HomeMailboxQuestionBox) {
   keys({PHOTO, 'N', ESC, 'Y'});
   EXPECT_EQ(run(), 0);
   // 48 x 8 at column 15, row 8, the four lines centred from row 10.
-  const Screen& s = photo(0);
-  EXPECT_EQ(s.text(15, 8, 1), "\xC9");
-  EXPECT_EQ(s.text(62, 8, 1), "\xBB");
-  EXPECT_EQ(s.text(15, 15, 1), "\xC8");
-  EXPECT_EQ(s.text(21, 10, 36), "Would you like CHORDIX to place this");
-  EXPECT_NE(s.row(10).find("keyboard definition in your home"), std::string::npos);
-  EXPECT_NE(s.row(11).find("mailbox, so you can select it from"), std::string::npos);
-  EXPECT_NE(s.row(12).find("within Corvane Mail (Y/N)? [Y]"), std::string::npos);
+  const ScreenCapture& s = photo(0);
+  EXPECT_EQ(s.placed_text(15, 8, 1), "\xC9");
+  EXPECT_EQ(s.placed_text(62, 8, 1), "\xBB");
+  EXPECT_EQ(s.placed_text(15, 15, 1), "\xC8");
+  EXPECT_EQ(s.placed_text(21, 10, 36), "Would you like CHORDIX to place this");
+  EXPECT_NE(s.rows[10].find("keyboard definition in your home"), std::string::npos);
+  EXPECT_NE(s.rows[11].find("mailbox, so you can select it from"), std::string::npos);
+  EXPECT_NE(s.rows[12].find("within Corvane Mail (Y/N)? [Y]"), std::string::npos);
   EXPECT_EQ(s.attr(15, 7), 0x5E);  // magenta box, yellow frame
 }
 
@@ -309,7 +309,7 @@ TEST_F(DefinitionFiles, FileThatCannotBeWrittenIsReportedByName) {
   write_as("NODIR\\KEYS.TXT");
   keys({PHOTO, 'x', PHOTO, ESC, 'Y'});
   EXPECT_EQ(run(), 0);
-  const Screen& s = photo(0);
+  const ScreenCapture& s = photo(0);
   EXPECT_TRUE(screen_shows(s, "Error writing keyboard definition file"));
   EXPECT_TRUE(screen_shows(s, "NODIR\\KEYS.QLY"));
   EXPECT_TRUE(screen_shows(s, "No such file or directory"));

@@ -35,32 +35,32 @@ TEST_F(EditorMain, EscAtOnceEndsWithoutAQuestion) {
 TEST_F(EditorMain, MainScreenLayout) {
   keys({PHOTO, ESC});
   EXPECT_EQ(run(), 0);
-  const Screen& s = photo(0);
+  const ScreenCapture& s = photo(0);
   EXPECT_EQ(s.ch(0, 0), 0xDA);
   EXPECT_EQ(s.ch(79, 0), 0xBF);
   EXPECT_EQ(s.ch(0, 24), 0xC0);
   EXPECT_EQ(s.ch(79, 24), 0xD9);
   EXPECT_EQ(s.ch(0, 10), 0xB3);
   EXPECT_EQ(s.ch(79, 10), 0xB3);
-  EXPECT_EQ(s.text(25, 1, 30), " Corvane Mail Keyboard Editor ");
-  EXPECT_EQ(s.text(3, 2, 44), "Activating keys                     Function");
-  EXPECT_EQ(s.text(39, 2, 8), "Function");
+  EXPECT_EQ(s.placed_text(25, 1, 30), " Corvane Mail Keyboard Editor ");
+  EXPECT_EQ(s.placed_text(3, 2, 44), "Activating keys                     Function");
+  EXPECT_EQ(s.placed_text(39, 2, 8), "Function");
   for (int row : {3, 19}) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(s.text(1, row, 1), "\xC3");
-    EXPECT_EQ(s.text(2, row, 78), std::string(78, '\xC4'));
-    EXPECT_EQ(s.text(80, row, 1), "\xB4");
+    EXPECT_EQ(s.placed_text(1, row, 1), "\xC3");
+    EXPECT_EQ(s.placed_text(2, row, 78), std::string(78, '\xC4'));
+    EXPECT_EQ(s.placed_text(80, row, 1), "\xB4");
   }
-  EXPECT_EQ(s.text(5, 21, 70),
+  EXPECT_EQ(s.placed_text(5, 21, 70),
             "<Ins>: add a key definition   <Del>: Delete a definition   <F10>: File");
-  EXPECT_EQ(s.text(5, 22, 70),
+  EXPECT_EQ(s.placed_text(5, 22, 70),
             "You may have multiple keys for a command. Don't forget the basics (the");
-  EXPECT_EQ(s.text(5, 23, 46), "arrow keys for instance). Press <Esc> to exit.");
+  EXPECT_EQ(s.placed_text(5, 23, 46), "arrow keys for instance). Press <Esc> to exit.");
   // The list: only the end-of-list line, with plain lines as scroll marks.
-  EXPECT_EQ(s.text(3, 4, 76), END_OF_LIST);
-  EXPECT_EQ(s.text(1, 4, 1), "\xB3");
-  EXPECT_EQ(s.text(1, 18, 1), "\xB3");
-  EXPECT_EQ(s.text(3, 5, 76), std::string(76, ' '));
+  EXPECT_EQ(s.placed_text(3, 4, 76), END_OF_LIST);
+  EXPECT_EQ(s.placed_text(1, 4, 1), "\xB3");
+  EXPECT_EQ(s.placed_text(1, 18, 1), "\xB3");
+  EXPECT_EQ(s.placed_text(3, 5, 76), std::string(76, ' '));
 }
 
 struct DisplayCase {
@@ -82,24 +82,24 @@ TEST_F(EditorMain, ColoursOfTheDisplayKind) {
     session::photos().clear();
     keys({PHOTO, F1, PHOTO, 'x', PHOTO, ESC});
     EXPECT_EQ(run(), 0);
-    const Screen& main = photo(0);
+    const ScreenCapture& main = photo(0);
     EXPECT_EQ(main.attr(4, 20), c.text);       // help rows
     EXPECT_EQ(main.attr(0, 5), c.text);        // frame
     EXPECT_EQ(main.attr(30, 0), c.bright);     // title
     EXPECT_EQ(main.attr(10, 3), c.cursor);     // cursor row of the list
 
     // Help window: 78 x 15 at column 2, row 4, title in its top frame row.
-    const Screen& help = photo(1);
-    EXPECT_EQ(help.text(2, 4, 1), "\xDA");
-    EXPECT_NE(help.row(3).find(" Keyboard Editor Help "), std::string::npos);
+    const ScreenCapture& help = photo(1);
+    EXPECT_EQ(help.placed_text(2, 4, 1), "\xDA");
+    EXPECT_NE(help.rows[3].find(" Keyboard Editor Help "), std::string::npos);
     EXPECT_EQ(help.attr(1, 3), c.help_frame);
-    EXPECT_EQ(help.text(5, 6, 73),
+    EXPECT_EQ(help.placed_text(5, 6, 73),
               "Use CHORDIX to design alternative keyboard layouts for Corvane Mail v2.1c");
     EXPECT_EQ(help.attr(4, 5), c.help_text);
-    EXPECT_EQ(help.text(5, 14, 43), "that command will not be accessible at all!");
+    EXPECT_EQ(help.placed_text(5, 14, 43), "that command will not be accessible at all!");
     EXPECT_EQ(help.attr(4 + 18, 13), c.help_highlight);  // "not"
     EXPECT_EQ(help.attr(4 + 22, 13), c.help_text);
-    EXPECT_EQ(help.text(5, 16, 52), "Press <F10> for commands to save and load keyboards.");
+    EXPECT_EQ(help.placed_text(5, 16, 52), "Press <F10> for commands to save and load keyboards.");
     // Closing gives back the main screen as it was.
     EXPECT_EQ(photo(2).rows, main.rows);
     EXPECT_EQ(photo(2).attrs, main.attrs);
@@ -135,10 +135,10 @@ TEST_F(EditorMain, NewBindingAtTheTopSetsAtTheBottom) {
   EXPECT_EQ(key_definition_encode(list.back()), KeyDefinitionBytes{});
 
   // Adding a set puts the cursor on the first node.
-  const Screen& s = photo(0);
-  EXPECT_EQ(s.text(3, 4, 76), list_line("<F1>", "Online help"));
+  const ScreenCapture& s = photo(0);
+  EXPECT_EQ(s.placed_text(3, 4, 76), list_line("<F1>", "Online help"));
   EXPECT_EQ(s.attr(2, 3), 0x70);
-  EXPECT_EQ(s.text(3, 5, 76), list_line("<Up>", "Up one line"));
+  EXPECT_EQ(s.placed_text(3, 5, 76), list_line("<Up>", "Up one line"));
 }
 
 TEST_F(EditorMain, DefaultSetTwiceListsEveryBindingTwice) {
@@ -168,7 +168,7 @@ TEST_F(EditorMain, DelRemovesTheCurrentBindingWithoutAQuestion) {
   EXPECT_EQ(list[0].keys[0], 0x4820);
   EXPECT_EQ(list[1].keys[0], 0x4B20);  // Down is gone
   // The binding after the deleted one is current.
-  EXPECT_EQ(photo(0).text(3, 5, 76), list_line("<Left>", "Left 1 character"));
+  EXPECT_EQ(photo(0).placed_text(3, 5, 76), list_line("<Left>", "Left 1 character"));
   EXPECT_EQ(photo(0).attr(2, 4), 0x70);
   EXPECT_EQ(photo(0).attr(2, 3), 0x17);
 }
@@ -182,7 +182,7 @@ TEST_F(EditorMain, EscWithBindingsIsConfirmed) {
   }
   EXPECT_TRUE(asked);
   // After "no" the list is still there; nothing was written on the way out.
-  EXPECT_EQ(photo(1).text(3, 4, 76), list_line("<Up>", "Up one line"));
+  EXPECT_EQ(photo(1).placed_text(3, 4, 76), list_line("<Up>", "Up one line"));
   EXPECT_TRUE(files().empty());
 }
 
@@ -192,7 +192,7 @@ TEST_F(EditorMain, CtrlEnterIsNoWayOut) {
   const uint16_t CTRL_ENTER = 0x1C0A;
   keys({F10, 'B', DOWN, CTRL_ENTER, PHOTO, ESC, PHOTO, 'Y'});
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(photo(0).text(3, 4, 76), list_line("<Up>", "Up one line"));
+  EXPECT_EQ(photo(0).placed_text(3, 4, 76), list_line("<Up>", "Up one line"));
   bool asked = false;
   for (const std::string& row : photo(1).rows) {
     if (row.find("Please confirm cancel/quit") != std::string::npos) asked = true;
@@ -232,11 +232,11 @@ TEST_F(EditorMain, ScrollMarksOnTheScreenFrame) {
   EXPECT_EQ(photo(0).ch(0, 17), 0x1F);
   EXPECT_EQ(photo(0).attr(0, 17), 0x1F);
   // Scrolled by one: the second binding on top, more above and below.
-  EXPECT_EQ(photo(1).text(3, 4, 76), list_line("<Down>", "Down one line"));
+  EXPECT_EQ(photo(1).placed_text(3, 4, 76), list_line("<Down>", "Down one line"));
   EXPECT_EQ(photo(1).ch(0, 3), 0x1E);
   EXPECT_EQ(photo(1).ch(0, 17), 0x1F);
   // At the end: the end-of-list line on the bottom row, nothing below.
-  EXPECT_EQ(photo(2).text(3, 18, 76), END_OF_LIST);
+  EXPECT_EQ(photo(2).placed_text(3, 18, 76), END_OF_LIST);
   EXPECT_EQ(photo(2).ch(0, 3), 0x1E);
   EXPECT_EQ(photo(2).ch(0, 17), 0xB3);
   EXPECT_EQ(photo(2).attr(0, 17), 0x17);

@@ -15,6 +15,7 @@
 #include "keylayout/keyboard_editor.h"
 #include "tests/support/bios_keys.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/screen_capture.h"
 #include "tests/support/temp_dir.h"
 #include "ui/input/keyboard.h"
 
@@ -24,31 +25,14 @@ using namespace bios_keys;
 // Not a key of any keyboard: the session photographs the screen instead.
 constexpr uint16_t PHOTO = 0xFE00;
 
-struct Screen {
-  std::vector<std::string> rows;          // 25 rows of 80 bytes
-  std::vector<std::vector<uint8_t>> attrs;
-  const std::string& row(int r) const { return rows[r]; }
-  uint8_t ch(int col, int r) const { return static_cast<uint8_t>(rows[r][col]); }
-  uint8_t attr(int col, int r) const { return attrs[r][col]; }
-  // 1-based column and row, as the editor places things.
-  std::string text(int col, int r, int length) const { return rows[r - 1].substr(col - 1, length); }
-};
-
-inline std::vector<Screen>& photos() {
-  static std::vector<Screen> taken;
+inline std::vector<ScreenCapture>& photos() {
+  static std::vector<ScreenCapture> taken;
   return taken;
 }
 
 inline KeyCode photo_filter(KeyCode key) {
   if (key != (PHOTO | 0x20)) return key;
-  Screen s;
-  for (int r = 0; r < 25; ++r) {
-    s.rows.push_back(headless_row_text(r));
-    std::vector<uint8_t> a;
-    for (int c = 0; c < 80; ++c) a.push_back(headless_cell_attr(c, r));
-    s.attrs.push_back(a);
-  }
-  photos().push_back(s);
+  photos().push_back(screen_capture());
   return 0;
 }
 
@@ -111,11 +95,15 @@ class EditorSession : public HeadlessFixture {
     }
   }
 
-  const session::Screen& photo(std::size_t i) const {
+  const ScreenCapture& photo(std::size_t i) const {
     if (i >= session::photos().size()) {
       ADD_FAILURE() << "photo " << i << " was not taken";
-      static const session::Screen blank{std::vector<std::string>(25, std::string(80, ' ')),
-                                         std::vector<std::vector<uint8_t>>(25, std::vector<uint8_t>(80))};
+      static const ScreenCapture blank = [] {
+        ScreenCapture screen;
+        screen.rows.assign(HOST_SCREEN_ROWS, std::string(HOST_SCREEN_COLS, ' '));
+        screen.attrs.assign(HOST_SCREEN_ROWS, std::vector<uint8_t>(HOST_SCREEN_COLS));
+        return screen;
+      }();
       return blank;
     }
     return session::photos()[i];

@@ -13,20 +13,20 @@ TEST_F(KeyEntry, WindowShowsFunctionAndKeysAsTyped) {
   EXPECT_EQ(run(), 0);
 
   // 50 x 11 at column 16, row 6; the interior starts at column 17, row 7.
-  const Screen& empty = photo(0);
-  EXPECT_NE(empty.row(5).find(" Entering key definition "), std::string::npos);
-  EXPECT_EQ(empty.text(19, 8, 34), "Function: About box (version info)");
-  EXPECT_EQ(empty.text(19, 9, 5), "Keys:");
-  EXPECT_EQ(empty.text(23, 11, 33), "<Return>:  Accept this definition");
-  EXPECT_EQ(empty.text(23, 12, 33), "<Esc>:     Cancel this definition");
-  EXPECT_EQ(empty.text(23, 13, 34), "<Bks>:     Correct definition keys");
-  EXPECT_EQ(empty.text(23, 14, 31), "<^P>:      Quote next character");
-  EXPECT_EQ(empty.text(29, 9, 33), std::string(33, ' '));
+  const ScreenCapture& empty = photo(0);
+  EXPECT_NE(empty.rows[5].find(" Entering key definition "), std::string::npos);
+  EXPECT_EQ(empty.placed_text(19, 8, 34), "Function: About box (version info)");
+  EXPECT_EQ(empty.placed_text(19, 9, 5), "Keys:");
+  EXPECT_EQ(empty.placed_text(23, 11, 33), "<Return>:  Accept this definition");
+  EXPECT_EQ(empty.placed_text(23, 12, 33), "<Esc>:     Cancel this definition");
+  EXPECT_EQ(empty.placed_text(23, 13, 34), "<Bks>:     Correct definition keys");
+  EXPECT_EQ(empty.placed_text(23, 14, 31), "<^P>:      Quote next character");
+  EXPECT_EQ(empty.placed_text(29, 9, 33), std::string(33, ' '));
 
   // Ctrl-P Esc is the key 27; the fourth key is ignored.
-  EXPECT_EQ(photo(1).text(29, 9, 33), "<^[><A><B>" + std::string(23, ' '));
+  EXPECT_EQ(photo(1).placed_text(29, 9, 33), "<^[><A><B>" + std::string(23, ' '));
   // Backspace leaves no trace of the removed key.
-  EXPECT_EQ(photo(2).text(29, 9, 33), "<^[><A>" + std::string(26, ' '));
+  EXPECT_EQ(photo(2).placed_text(29, 9, 33), "<^[><A>" + std::string(26, ' '));
 
   const KeyDefinition first = bindings().front();
   EXPECT_EQ(first.keys[0], 27);
@@ -39,9 +39,9 @@ TEST_F(KeyEntry, LongestKeysAreBlankedWhole) {
   const uint16_t CTRL_RIGHT = 0x7400;
   keys({INS, ENTER, CTRL_RIGHT, CTRL_RIGHT, CTRL_RIGHT, PHOTO, BKSP, BKSP, BKSP, PHOTO, ESC, ESC});
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(photo(0).text(29, 9, 33), "<Ctl-Right><Ctl-Right><Ctl-Right>");
-  EXPECT_EQ(photo(1).text(29, 9, 33), std::string(33, ' '));
-  EXPECT_EQ(photo(1).text(62, 9, 3), std::string(3, ' '));  // up to the window's right frame
+  EXPECT_EQ(photo(0).placed_text(29, 9, 33), "<Ctl-Right><Ctl-Right><Ctl-Right>");
+  EXPECT_EQ(photo(1).placed_text(29, 9, 33), std::string(33, ' '));
+  EXPECT_EQ(photo(1).placed_text(62, 9, 3), std::string(3, ' '));  // up to the window's right frame
 }
 
 struct CaptureCase {
@@ -92,8 +92,8 @@ TEST_F(KeyEntry, EnterEditsAnExistingBindingInPlace) {
   EXPECT_EQ(run(), 0);
 
   // No pick list for an existing binding: straight to its keys.
-  EXPECT_EQ(photo(0).text(19, 8, 21), "Function: Up one line");
-  EXPECT_EQ(photo(0).text(29, 9, 33), "<Up>" + std::string(29, ' '));
+  EXPECT_EQ(photo(0).placed_text(19, 8, 21), "Function: Up one line");
+  EXPECT_EQ(photo(0).placed_text(29, 9, 33), "<Up>" + std::string(29, ' '));
   const std::vector<KeyDefinition> list = bindings();
   ASSERT_EQ(list.size(), 23u);
   EXPECT_EQ(list[0].keys[0], 'Z');
@@ -150,7 +150,7 @@ TEST_F(KeyEntry, EscInThePickListAddsNothing) {
   keys({INS, ESC, PHOTO, ESC});
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(bindings().size(), 1u);
-  EXPECT_EQ(photo(0).row(5).find("Select a function"), std::string::npos);
+  EXPECT_EQ(photo(0).rows[5].find("Select a function"), std::string::npos);
 }
 
 TEST_F(KeyEntry, PickListWindowAndScrollMarks) {
@@ -160,22 +160,22 @@ TEST_F(KeyEntry, PickListWindowAndScrollMarks) {
   EXPECT_EQ(run(), 0);
 
   // 40 x 17 at column 20, row 5; rows from column 22, row 6.
-  const Screen& first = photo(0);
-  EXPECT_NE(first.row(4).find(" Select a function "), std::string::npos);
-  EXPECT_EQ(first.text(22, 6, 24), "About box (version info)");
+  const ScreenCapture& first = photo(0);
+  EXPECT_NE(first.rows[4].find(" Select a function "), std::string::npos);
+  EXPECT_EQ(first.placed_text(22, 6, 24), "About box (version info)");
   EXPECT_EQ(first.attr(21, 5), 0x70);
-  EXPECT_EQ(first.text(22, 20, 11), "Delete line");
+  EXPECT_EQ(first.placed_text(22, 20, 11), "Delete line");
   EXPECT_EQ(first.ch(19, 5), 0xB3);
   EXPECT_EQ(first.attr(19, 5), 0x1E);
   EXPECT_EQ(first.ch(19, 19), 0x1F);
   EXPECT_EQ(first.attr(19, 19), 0x1F);
 
-  const Screen& middle = photo(1);
+  const ScreenCapture& middle = photo(1);
   EXPECT_EQ(middle.ch(19, 5), 0x1E);
   EXPECT_EQ(middle.ch(19, 19), 0x1F);
 
-  const Screen& last = photo(2);
-  EXPECT_EQ(last.text(22, 20, 19), "Write block to file");
+  const ScreenCapture& last = photo(2);
+  EXPECT_EQ(last.placed_text(22, 20, 19), "Write block to file");
   EXPECT_EQ(last.ch(19, 5), 0x1E);
   EXPECT_EQ(last.ch(19, 19), 0xB3);
   EXPECT_EQ(last.attr(19, 19), 0x1E);
@@ -184,8 +184,8 @@ TEST_F(KeyEntry, PickListWindowAndScrollMarks) {
 TEST_F(KeyEntry, BindingWithoutKeysShowsAnEmptyKeyColumn) {
   keys({INS, ENTER, ENTER, PHOTO, ESC, 'Y'});
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(photo(0).text(3, 4, 36), std::string(36, ' '));
-  EXPECT_EQ(photo(0).text(39, 4, 24), "About box (version info)");
+  EXPECT_EQ(photo(0).placed_text(3, 4, 36), std::string(36, ' '));
+  EXPECT_EQ(photo(0).placed_text(39, 4, 24), "About box (version info)");
 }
 
 }  // namespace

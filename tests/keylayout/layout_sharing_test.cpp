@@ -39,7 +39,7 @@ class LayoutSharing : public EditorSession {
     EditorSession::TearDown();
   }
   bool ever_shown(const std::string& text) const {
-    for (const Screen& s : photos()) {
+    for (const ScreenCapture& s : photos()) {
       for (const std::string& row : s.rows) {
         if (row.find(text) != std::string::npos) return true;
       }
@@ -129,7 +129,7 @@ TEST_F(LayoutSharing, FifosAndDevicesAreNeitherReadNorWritten) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(bindings().size(), 23u);  // the basic set alone: nothing was read
   ASSERT_EQ(photos().size(), 2u);
-  for (const Screen& s : photos()) {
+  for (const ScreenCapture& s : photos()) {
     bool told = false;
     for (const std::string& row : s.rows) told = told || row.find("Error writing keyboard definition file") != std::string::npos;
     EXPECT_TRUE(told);

@@ -19,9 +19,7 @@ class NetwareTest : public HeadlessFixture {
     for (const char* v : {"NETWARE_OBJECT_ID", "NETWARE_CONNECTION", "NETWARE_USER"}) {
       headless_setenv(v, nullptr);
     }
-    netware_connection = 0;
-    netware_object_id = 0;
-    std::memset(&user_profile, 0, sizeof user_profile);
+    netware_reset();
     // Volume names are looked up in the process environment.
     setenv("NETWARE_VOLUME_SYS", volume.path().c_str(), 1);
   }

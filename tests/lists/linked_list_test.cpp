@@ -89,6 +89,7 @@ int16_t compare_letters(const void* a, const void* b);
 class LinkedListTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    list_globals_reset();
     HeapWatch::live.clear();
     HeapWatch::sizes.clear();
     HeapWatch::released.clear();
@@ -100,8 +101,7 @@ class LinkedListTest : public ::testing::Test {
   void TearDown() override {
     list_clear(&list);
     EXPECT_TRUE(HeapWatch::live.empty()) << HeapWatch::live.size() << " blocks leaked";
-    list_allocate = std::malloc;
-    list_release = std::free;
+    list_globals_reset();
   }
   // Fails the allocation that comes `ahead` allocations from now.
   void fail_allocation(int ahead) { HeapWatch::fail_at = HeapWatch::allocations + ahead; }
@@ -483,8 +483,7 @@ TEST_F(LinkedListTest, SortIsNotStable) {
 }
 
 TEST_F(LinkedListTest, HundredThousandElements) {
-  list_allocate = std::malloc;  // the watch's bookkeeping is not what is tested here
-  list_release = std::free;
+  list_globals_reset();  // the plain allocator: the watch's bookkeeping is not what is tested here
   constexpr int32_t total = 100000;
   list_init(&list, sizeof(int32_t), LIST_COPY, 0);
   for (int32_t i = 0; i < total; ++i) ASSERT_EQ(list_append(&list, &i), 1);

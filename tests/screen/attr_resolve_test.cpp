@@ -2,6 +2,7 @@
 #include <string>
 
 #include "tests/screen/window_test_support.h"
+#include "tests/support/param_names.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"mono_blink_kept", 1, 0x17, 7, 0x8C, 0x8F},
         ResolveCase{"mono_background_only", 1, 0x17, 7, 0x40, 0x70},
         ResolveCase{"mono_zero_is_previous_output", 1, 0x17, 0x1E, 0x0000, 0x1E}),
-    [](const ::testing::TestParamInfo<ResolveCase>& info) { return std::string(info.param.name); });
+    param_name_by(&ResolveCase::name));
 
 TEST_F(WindowFixture, ResolvesAgainstTheCurrentWindow) {
   window_create(5, 5, 10, 5, WIN_NO_ANIMATION | 7, 0x47, ' ');

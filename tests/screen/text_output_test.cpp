@@ -2,6 +2,7 @@
 #include <string>
 
 #include "tests/screen/window_test_support.h"
+#include "tests/support/param_names.h"
 #include "ui/screen/window_fill.h"
 
 namespace {
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"centred_even", 40, ATTR_CENTRE, 5, 10, kLeft + 14, 10},
         PlaceCase{"centred_odd", 41, ATTR_CENTRE, 5, 10, kLeft + 14, 10},
         PlaceCase{"both_bits_neither_applies", 40, ATTR_RIGHT | ATTR_CENTRE, 3, 5, kLeft + 2, 5}),
-    [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+    param_name_by(&PlaceCase::name));
 
 TEST_F(WindowFixture, CentredRightOfTheInteriorLeavesFifteen) {
   open_plain(41);
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BareCase{"screen_right_ends_on_78", true, ATTR_RIGHT, 1, 4, 74, 4},
                       BareCase{"screen_centred", true, ATTR_CENTRE, 1, 10, 34, 10},
                       BareCase{"screen_limited_by_width", true, 0, 75, 10, 74, 5}),
-    [](const ::testing::TestParamInfo<BareCase>& info) { return std::string(info.param.name); });
+    param_name_by(&BareCase::name));
 
 TEST_F(WindowFixture, ScreenTextIgnoresTheOpenWindow) {
   open_plain(20, 8, 0, 0x17);
@@ -190,9 +191,9 @@ TEST_F(WindowFixture, PutLinesStopsAtTheNullEntry) {
   EXPECT_EQ(headless_row_text(kTop + 3).substr(kLeft + 1, 6), "second");
   EXPECT_EQ(headless_row_text(kTop + 4).substr(kLeft, 38), std::string(38, '.'));
   const char* const empty[] = {nullptr, "never"};
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   window_put_lines(2, 3, 7, empty);
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 TEST_F(WindowFixture, TitleReplacesAnOlderLongerOne) {
@@ -290,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlankCase{"bare_near_the_end", false, 75, 10, 74, 6},
                       BlankCase{"bare_last_column", false, 80, 3, 79, 1},
                       BlankCase{"bare_beyond_the_screen", false, 81, 3, 0, 0}),
-    [](const ::testing::TestParamInfo<BlankCase>& info) { return std::string(info.param.name); });
+    param_name_by(&BlankCase::name));
 
 TEST_F(WindowFixture, BlankRowsAndBareBlankInAttributeSeven) {
   open_plain(40, 8, 0, 0x1E, '#');
@@ -377,7 +378,7 @@ TEST_F(WindowFixture, DrawingPastTheScreenEdgesStaysOff) {
   uint8_t* memory = host_video_memory(video_segment);
   const std::size_t visible = 80 * 25 * 2;
   for (std::size_t i = visible; i < HOST_VIDEO_BYTES; ++i) memory[i] = 0xEE;
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   struct Case {
     const char* name;
     void (*draw)();
@@ -394,9 +395,9 @@ TEST_F(WindowFixture, DrawingPastTheScreenEdgesStaysOff) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.draw();
-    const ScreenSnapshot after = take_snapshot();
-    for (std::size_t i = visible; i < HOST_VIDEO_BYTES; ++i) ASSERT_EQ(after.colour[i], 0xEE) << i;
-    EXPECT_EQ(after.mono, before.mono);
+    const ScreenCapture after = screen_capture(CaptureMemory::Whole);
+    for (std::size_t i = visible; i < HOST_VIDEO_BYTES; ++i) ASSERT_EQ(after.colour_memory[i], 0xEE) << i;
+    EXPECT_EQ(after.mono_memory, before.mono_memory);
   }
   // Nothing wrapped onto the other end of a neighbouring row.
   for (const auto& [col, row] : {std::pair{0, 4}, {2, 5}, {0, 6}, {0, 11}, {0, 12}, {0, 23}, {79, 14}, {79, 15},

@@ -35,13 +35,13 @@ class WindowAllocation : public WindowFixture {
 TEST_F(WindowAllocation, NoRecordMeansNoWindow) {
   fill_pattern();
   cursor_set(30, 10);
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   Window* root = window_top;
   refuse(1);
   EXPECT_EQ(window_create(5, 5, 20, 8, WIN_SHADOW | 7, 7, ' '), nullptr);
   EXPECT_EQ(window_top, root);
   EXPECT_EQ(root->above, nullptr);
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 TEST_F(WindowAllocation, NoBackgroundStillPairsWithTheClose) {
@@ -66,11 +66,11 @@ TEST_F(WindowAllocation, NoBackgroundStillPairsWithTheClose) {
 
 TEST_F(WindowAllocation, ZoomWithoutItsBufferDrawsNothing) {
   fill_pattern();
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   refuse(2);  // its temporary record is granted, its buffer refused
   window_zoom(0, 0, 2, 2, 40, 10, 20, 8, 7);
   EXPECT_EQ(headless_waited_rounds(), 0u);
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 }  // namespace

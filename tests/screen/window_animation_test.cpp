@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/screen/window_test_support.h"
+#include "tests/support/param_names.h"
 #include "ui/screen/window_animation.h"
 
 namespace {
@@ -21,17 +22,17 @@ TEST_P(AnimatedOpen, EndsLikeAnOpenWithoutAnimation) {
   fill_pattern();
   cursor_set(66, 3);
   attr_current = 0x4D;
-  const ScreenSnapshot start = take_snapshot();
+  const ScreenCapture start = screen_capture(CaptureMemory::Whole);
 
   window_create(12, 6, 30, 11, static_cast<uint16_t>((flags & WIN_SHADOW) | WIN_NO_ANIMATION | 0x1E), 0x17, 0xB0);
-  const ScreenSnapshot plain = take_snapshot();
+  const ScreenCapture plain = screen_capture(CaptureMemory::Whole);
   window_close();
-  ASSERT_TRUE(same_screen(start, take_snapshot()));
+  ASSERT_TRUE(same_screen(start, screen_capture(CaptureMemory::Whole)));
 
   window_create(12, 6, 30, 11, static_cast<uint16_t>(flags | 0x1E), 0x17, 0xB0);
-  EXPECT_TRUE(same_screen(plain, take_snapshot()));
+  EXPECT_TRUE(same_screen(plain, screen_capture(CaptureMemory::Whole)));
   window_close();
-  EXPECT_TRUE(same_screen(start, take_snapshot()));
+  EXPECT_TRUE(same_screen(start, screen_capture(CaptureMemory::Whole)));
   EXPECT_GT(headless_waited_rounds(), 0u);
 }
 
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, AnimatedOpen,
     ::testing::Values(FinalScreenCase{"explode", 0}, FinalScreenCase{"explode_shadowed", WIN_SHADOW},
                       FinalScreenCase{"zoom", WIN_ZOOM}, FinalScreenCase{"zoom_shadowed", WIN_ZOOM | WIN_SHADOW}),
-    [](const ::testing::TestParamInfo<FinalScreenCase>& info) { return std::string(info.param.name); });
+    param_name_by(&FinalScreenCase::name));
 
 struct BoxCountCase {
   int width, height;
@@ -63,18 +64,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ExplodeImplodeBoxes,
                                            BoxCountCase{40, 2, 0, 0},   // no room for the three-row boxes
                                            BoxCountCase{20, 7, 6, 5},
                                            BoxCountCase{12, 10, 6, 5},
-                                           BoxCountCase{80, 25, 30, 29}));
+                                           BoxCountCase{80, 25, 30, 29}),
+    [](const ::testing::TestParamInfo<BoxCountCase>& info) {
+      return std::to_string(info.param.width) + "_by_" + std::to_string(info.param.height);
+    });
 
 TEST_F(WindowFixture, TwoRowWindowLeavesTheRowBelowAlone) {
   fill_pattern();
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   window_create(10, 10, 40, 2, 0x0E, 7, ' ');
   for (int col = 0; col < 80; ++col) {
     EXPECT_TRUE(cell_is_pattern(col, 8)) << col;
     EXPECT_TRUE(cell_is_pattern(col, 11)) << col;
   }
   window_close();
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 TEST_F(WindowFixture, NoAnimationFlagWaitsNowhere) {
@@ -149,25 +153,26 @@ class ZoomBoxes : public WindowFixture, public ::testing::WithParamInterface<Zoo
 TEST_P(ZoomBoxes, ShowsAtMostTenBoxesAndLeavesTheScreen) {
   const ZoomCase& c = GetParam();
   fill_pattern();
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   window_zoom(0, 5, 2, 2, c.steps, 5, 2, 2, 0x0E);
   EXPECT_EQ(headless_waited_rounds(), static_cast<uint64_t>(c.boxes) * 3999);
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ZoomBoxes,
                          ::testing::Values(ZoomCase{0, 0}, ZoomCase{1, 0}, ZoomCase{2, 1}, ZoomCase{5, 4},
                                            ZoomCase{9, 8}, ZoomCase{10, 5}, ZoomCase{30, 8}, ZoomCase{60, 9},
-                                           ZoomCase{78, 10}));
+                                           ZoomCase{78, 10}),
+    [](const ::testing::TestParamInfo<ZoomCase>& info) { return "steps_" + std::to_string(info.param.steps); });
 
 TEST_F(WindowFixture, ZoomStepsCountTheLongestChange) {
   // Growing from 2 x 2 to 40 x 12 while moving 3 columns: 38 steps, a box
   // every fourth step.
   fill_pattern();
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   window_zoom(30, 10, 2, 2, 27, 8, 40, 12, 0x0E);
   EXPECT_EQ(headless_waited_rounds(), 10u * 3999);
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 TEST_F(WindowFixture, ZoomWindowTravelsFromTheCursor) {
@@ -181,20 +186,20 @@ TEST_F(WindowFixture, ZoomWindowTravelsFromTheCursor) {
 TEST_F(WindowFixture, ZoomWindowRightBelowTheCursorNeedsNoSteps) {
   cursor_set(10, 10);
   fill_pattern();
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   window_create(11, 11, 3, 3, WIN_ZOOM | 0x07, 7, ' ');
   window_close();
   EXPECT_EQ(headless_waited_rounds(), 0u);
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 TEST_F(WindowFixture, ZoomFromTheLastCellStaysOnTheScreen) {
   fill_pattern();
   cursor_set(80, 25);
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   window_create(20, 5, 30, 10, WIN_ZOOM | WIN_SHADOW | 0x07, 7, ' ');
   window_close();
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 struct WaitCase {
@@ -224,6 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"zoom_product_wraps_to_3", 0x4001, WIN_ZOOM, 20u * 3},
                       WaitCase{"zoom_product_wraps_to_ffff", 0x4000, WIN_ZOOM, 20u * 0xFFFF},
                       WaitCase{"zoom_zero_delay", 0, WIN_ZOOM, 20u * 0xFFFF}),
-    [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
+    param_name_by(&WaitCase::name));
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/screen/window_test_support.h"
+#include "tests/support/param_names.h"
 #include "ui/screen/window_fill.h"
 
 namespace {
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"centred_wins_over_cursor", 2, 2, 38, 7, WIN_AT_CURSOR | WIN_CENTRED, 5, 6, 21, 9,
                       38, 7},
         PlacementCase{"larger_than_screen_shrinks", 4, 4, 100, 30, 0, 1, 1, 1, 1, 80, 25}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+    param_name_by(&PlacementCase::name));
 
 TEST_F(WindowFixture, CentredInTheWindowBeneath) {
   window_create(10, 5, 40, 15, WIN_NO_ANIMATION | 7, 7, ' ');  // interior starts at 0-based (10,5)
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShadowCase{"bottom_on_row_23", 5, 19, 5, WIN_SHADOW, 1},
                       ShadowCase{"bottom_on_row_24", 5, 20, 5, WIN_SHADOW, 0},
                       ShadowCase{"bottom_on_row_25", 5, 21, 5, WIN_SHADOW, 0}),
-    [](const ::testing::TestParamInfo<ShadowCase>& info) { return std::string(info.param.name); });
+    param_name_by(&ShadowCase::name));
 
 TEST_F(WindowFixture, ShadowFallsToTheLowerLeftInAttributeSeven) {
   fill_pattern();
@@ -132,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameStyleCase{1, {0xC9, 0xCD, 0xBB, 0xBA, 0xBC, 0xCD, 0xC8, 0xBA}},
                       FrameStyleCase{2, {0xDC, 0xDC, 0xDC, 0xDE, 0xDF, 0xDF, 0xDF, 0xDD}},
                       FrameStyleCase{3, {0xDA, 0xC4, 0xBF, 0xB3, 0xD9, 0xC4, 0xC0, 0xB3}},
-                      FrameStyleCase{4, {0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA}}));
+                      FrameStyleCase{4, {0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA}}),
+    [](const ::testing::TestParamInfo<FrameStyleCase>& info) { return "style_" + std::to_string(info.param.style); });
 
 TEST_F(WindowFixture, FrameStyleSelection) {
   EXPECT_EQ(set_frame_style(3), 0);
@@ -177,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameAttrCase{"own_background", 0, 0x4E, 0x17, 0x4E, 0x17},
                       FrameAttrCase{"interior_zero_fills_in_seven", 0, 0x0F, 0x00, 0x0F, 0x07},
                       FrameAttrCase{"monochrome_frame", 1, 0x17, 0x17, 0x77, 0x17}),
-    [](const ::testing::TestParamInfo<FrameAttrCase>& info) { return std::string(info.param.name); });
+    param_name_by(&FrameAttrCase::name));
 
 TEST_F(WindowFixture, TextLimitAndCursorOfANewWindow) {
   cursor_set(33, 12);
@@ -211,23 +213,23 @@ TEST_F(WindowFixture, CloseWithOnlyTheRootLeftChangesNothing) {
   fill_pattern();
   cursor_set(40, 12);
   Window* root = window_top;
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   window_close();
   window_close_all();
   EXPECT_EQ(window_top, root);
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 TEST_F(WindowFixture, CloseAllEmptiesTheStack) {
   fill_pattern();
   cursor_set(7, 8);
-  const ScreenSnapshot before = take_snapshot();
+  const ScreenCapture before = screen_capture(CaptureMemory::Whole);
   Window* root = window_top;
   for (int i = 0; i < 4; ++i) window_create(3 + 5 * i, 2 + 3 * i, 30, 8, WIN_SHADOW | WIN_ZOOM | 0x1F, 0x17, ' ');
   window_close_all();
   EXPECT_EQ(window_top, root);
   EXPECT_EQ(root->above, nullptr);
-  EXPECT_TRUE(same_screen(before, take_snapshot()));
+  EXPECT_TRUE(same_screen(before, screen_capture(CaptureMemory::Whole)));
 }
 
 // Draws only inside the top window's interior, as dialogs do, so that
@@ -255,7 +257,7 @@ TEST_F(WindowFixture, AnySequenceOfOpensAndClosesGivesBackTheScreen) {
     std::mt19937 rng(seed);
     fill_pattern();
     cursor_set(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25));
-    std::vector<ScreenSnapshot> before;
+    std::vector<ScreenCapture> before;
     const uint16_t flag_bits[] = {WIN_NO_ANIMATION, WIN_AT_CURSOR, WIN_CENTRED, WIN_ZOOM, WIN_WIDE_TEXT, WIN_SHADOW};
     for (int step = 0; step < 60; ++step) {
       const bool open = before.empty() || (before.size() < 8 && rng() % 3 != 0);
@@ -265,7 +267,7 @@ TEST_F(WindowFixture, AnySequenceOfOpensAndClosesGivesBackTheScreen) {
           if (rng() % 2) flags |= bit;
         }
         set_frame_style(static_cast<int>(rng() % 5));
-        before.push_back(take_snapshot());
+        before.push_back(screen_capture(CaptureMemory::Whole));
         const Window* win =
             window_create(static_cast<int>(rng() % 90), static_cast<int>(rng() % 30), 2 + static_cast<int>(rng() % 84),
                           2 + static_cast<int>(rng() % 28), flags, static_cast<uint8_t>(rng()),
@@ -274,14 +276,15 @@ TEST_F(WindowFixture, AnySequenceOfOpensAndClosesGivesBackTheScreen) {
         scribble(rng, win);
       } else {
         window_close();
-        ASSERT_TRUE(same_screen(before.back(), take_snapshot())) << "after closing at depth " << before.size();
+        ASSERT_TRUE(same_screen(before.back(), screen_capture(CaptureMemory::Whole)))
+            << "after closing at depth " << before.size();
         before.pop_back();
         if (!before.empty()) scribble(rng, window_top);
       }
     }
     window_close_all();
     if (!before.empty()) {
-      EXPECT_TRUE(same_screen(before.front(), take_snapshot()));
+      EXPECT_TRUE(same_screen(before.front(), screen_capture(CaptureMemory::Whole)));
     }
   }
 }

@@ -4,12 +4,16 @@
 
 #include "platform/host.h"
 
-uint16_t delay_count = 1000;
-
 namespace {
+// The count before the first calibration.
+constexpr uint16_t kStartDelayCount = 1000;
 constexpr uint32_t kMeasuredTicks = 4;
 constexpr uint32_t kRoundsPerStep = 40;
 }  // namespace
+
+uint16_t delay_count = kStartDelayCount;
+
+void delay_reset() { delay_count = kStartDelayCount; }
 
 void calibrate_delay() {
   host_rounds_start();

@@ -138,11 +138,25 @@ void word_right(Edit& e) {
 
 const char field_forbidden_chars[] = " <>,;'|";
 
-uint16_t insert_mode = 1;
+namespace {
+// Typing inserts until Ins is pressed; the initializers and
+// field_editor_reset both take this.
+constexpr uint16_t kStartInsertMode = 1;
+}  // namespace
+
+uint16_t insert_mode = kStartInsertMode;
 uint16_t field_changed = 0;
 const KeyCode* exit_key_list = default_exit_keys;
 const KeyCode* function_key_list = default_function_keys;
 const KeyCode* edit_key_list = default_edit_keys;
+
+void field_editor_reset() {
+  insert_mode = kStartInsertMode;
+  field_changed = 0;
+  exit_key_list = default_exit_keys;
+  function_key_list = default_function_keys;
+  edit_key_list = default_edit_keys;
+}
 
 KeyCode field_edit(FieldDescriptor* desc, void* value) {
   Edit e{};

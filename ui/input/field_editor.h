@@ -65,6 +65,9 @@ extern uint16_t field_changed;
 extern const KeyCode* exit_key_list;      // end the edit and keep the text
 extern const KeyCode* function_key_list;  // handed to the key handler
 extern const KeyCode* edit_key_list;      // do not clear the field when first
+// Puts insert_mode, field_changed and the key lists back to their start
+// values (for tests).
+void field_editor_reset();
 
 // One row of the accent table: a base character and its pairs (mark,
 // result byte) one after the other, NUL-terminated.

@@ -5,10 +5,23 @@
 #include "platform/host.h"
 #include "ui/input/key_case.h"
 
-uint16_t yes_letter = 'Y';
-uint16_t no_letter = 'N';
-uint16_t alt_x_exits = 0;
-uint32_t seconds_count = 0;
+namespace {
+
+// What a program finds before it sets its own: Y and N answer, Alt-X is an
+// ordinary key, no second counted yet. The initializers and keyboard_reset
+// both take these; the hooks and the filter start unset.
+struct KeyboardSettings {
+  uint16_t yes_letter, no_letter, alt_x_exits;
+  uint32_t seconds_count;
+};
+constexpr KeyboardSettings kStart = {.yes_letter = 'Y', .no_letter = 'N', .alt_x_exits = 0, .seconds_count = 0};
+
+}  // namespace
+
+uint16_t yes_letter = kStart.yes_letter;
+uint16_t no_letter = kStart.no_letter;
+uint16_t alt_x_exits = kStart.alt_x_exits;
+uint32_t seconds_count = kStart.seconds_count;
 void (*tick_hook)() = nullptr;
 void (*second_hook)() = nullptr;
 KeyCode (*key_filter)(KeyCode) = nullptr;
@@ -30,6 +43,17 @@ bool clock_needed() { return tick_hook != nullptr || second_hook != nullptr; }
 void key_poll_reset() {
   last_ticks = 0;
   second_counted = false;
+}
+
+void keyboard_reset() {
+  yes_letter = kStart.yes_letter;
+  no_letter = kStart.no_letter;
+  alt_x_exits = kStart.alt_x_exits;
+  seconds_count = kStart.seconds_count;
+  tick_hook = nullptr;
+  second_hook = nullptr;
+  key_filter = nullptr;
+  key_poll_reset();
 }
 
 int key_poll() {

@@ -20,3 +20,6 @@ int key_yes_no();
 
 // Starts key_poll's private state afresh (for tests and program start).
 void key_poll_reset();
+// Puts the letters, hooks, filter and seconds above back to their start
+// values, and key_poll's state with them (for tests).
+void keyboard_reset();

@@ -3,7 +3,13 @@
 
 #include "platform/host.h"
 
-uint16_t sound_enabled = 1;
+namespace {
+constexpr uint16_t kStartSoundEnabled = 1;
+}
+
+uint16_t sound_enabled = kStartSoundEnabled;
+
+void speaker_reset() { sound_enabled = kStartSoundEnabled; }
 
 void speaker_tone(uint16_t cycles, uint16_t half_period) {
   if (!sound_enabled) return;

@@ -15,6 +15,13 @@ void* (*list_allocate)(std::size_t bytes) = std::malloc;
 void (*list_release)(void* block) = std::free;
 int (*list_sort_stop)() = nullptr;
 
+void list_globals_reset() {
+  list_error = LIST_OK;
+  list_allocate = std::malloc;
+  list_release = std::free;
+  list_sort_stop = nullptr;
+}
+
 namespace {
 
 // A mode 2 node carries the element's bytes where the data pointer would

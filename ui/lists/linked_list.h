@@ -76,6 +76,11 @@ int list_sort(LinkedList* list, ListCompareFn compare);
 // its end.
 extern int (*list_sort_stop)();
 
+// Puts list_error, list_allocate, list_release and list_sort_stop back to
+// their start values (for tests; swap the allocator only while no list
+// holds nodes).
+void list_globals_reset();
+
 // The element a node holds, whatever the list's mode (in mode 2 that is the
 // address of the node's data field, not its contents).
 inline void* list_element(const LinkedList* list, ListNode* node) {

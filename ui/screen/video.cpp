@@ -5,19 +5,61 @@
 #include "platform/host.h"
 #include "ui/screen/window.h"
 
-uint16_t video_segment = 0xB000;
-uint16_t screen_cols = HOST_SCREEN_COLS;
-uint16_t screen_rows = HOST_SCREEN_ROWS;
-uint16_t std_window_fill = ' ';
-uint16_t std_window_attr = 7;
-uint16_t attr_normal = 7;
-uint16_t attr_bright = 15;
-uint16_t attr_reverse = 0x70;
-uint16_t attr_current = 7;
-uint16_t monochrome = 0;
-uint16_t saved_cursor_shape = 0;
-uint16_t desqview_version = 0;
+namespace {
+
+// The settings a program finds before screen_init: the monochrome segment,
+// 80 x 25, light grey on black, no window. The initializers and video_reset
+// both take these.
+struct VideoSettings {
+  uint16_t video_segment, screen_cols, screen_rows, std_window_fill, std_window_attr, attr_normal,
+      attr_bright, attr_reverse, attr_current, monochrome, saved_cursor_shape, desqview_version;
+};
+constexpr VideoSettings kStart = {
+    .video_segment = 0xB000,
+    .screen_cols = HOST_SCREEN_COLS,
+    .screen_rows = HOST_SCREEN_ROWS,
+    .std_window_fill = ' ',
+    .std_window_attr = 7,
+    .attr_normal = 7,
+    .attr_bright = 15,
+    .attr_reverse = 0x70,
+    .attr_current = 7,
+    .monochrome = 0,
+    .saved_cursor_shape = 0,
+    .desqview_version = 0,
+};
+
+}  // namespace
+
+uint16_t video_segment = kStart.video_segment;
+uint16_t screen_cols = kStart.screen_cols;
+uint16_t screen_rows = kStart.screen_rows;
+uint16_t std_window_fill = kStart.std_window_fill;
+uint16_t std_window_attr = kStart.std_window_attr;
+uint16_t attr_normal = kStart.attr_normal;
+uint16_t attr_bright = kStart.attr_bright;
+uint16_t attr_reverse = kStart.attr_reverse;
+uint16_t attr_current = kStart.attr_current;
+uint16_t monochrome = kStart.monochrome;
+uint16_t saved_cursor_shape = kStart.saved_cursor_shape;
+uint16_t desqview_version = kStart.desqview_version;
 Window* window_top = nullptr;
+
+void video_reset() {
+  video_segment = kStart.video_segment;
+  screen_cols = kStart.screen_cols;
+  screen_rows = kStart.screen_rows;
+  std_window_fill = kStart.std_window_fill;
+  std_window_attr = kStart.std_window_attr;
+  attr_normal = kStart.attr_normal;
+  attr_bright = kStart.attr_bright;
+  attr_reverse = kStart.attr_reverse;
+  attr_current = kStart.attr_current;
+  monochrome = kStart.monochrome;
+  saved_cursor_shape = kStart.saved_cursor_shape;
+  desqview_version = kStart.desqview_version;
+  window_top = nullptr;
+}
 
 namespace {
 

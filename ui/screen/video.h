@@ -19,6 +19,9 @@ extern uint16_t monochrome;
 extern uint16_t saved_cursor_shape;
 extern uint16_t desqview_version;
 extern Window* window_top;
+// Puts the settings above back to what a program finds before screen_init
+// (for tests; the window stack is forgotten, not closed).
+void video_reset();
 
 // Cell output; 0-based column and row.
 void video_put_cell(int col, int row, uint8_t attr, uint8_t ch);

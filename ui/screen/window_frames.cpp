@@ -12,8 +12,19 @@ const FrameSet frame_styles[FRAME_STYLE_COUNT] = {
     {{0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA}},
 };
 
-const FrameSet* current_frame_set = &frame_styles[0];
-uint16_t current_frame_style = 0;
+namespace {
+// Windows are framed with style 0 until a program chooses another; the
+// initializers and frame_style_reset both take this.
+constexpr uint16_t kStartFrameStyle = 0;
+}  // namespace
+
+const FrameSet* current_frame_set = &frame_styles[kStartFrameStyle];
+uint16_t current_frame_style = kStartFrameStyle;
+
+void frame_style_reset() {
+  current_frame_set = &frame_styles[kStartFrameStyle];
+  current_frame_style = kStartFrameStyle;
+}
 
 int set_frame_style(int style) {
   const int previous = current_frame_style;

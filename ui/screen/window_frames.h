@@ -16,6 +16,8 @@ extern const FrameSet frame_styles[FRAME_STYLE_COUNT];
 // The set that windows opened from now on are framed with, and its index.
 extern const FrameSet* current_frame_set;
 extern uint16_t current_frame_style;
+// Back to the start style (for tests).
+void frame_style_reset();
 
 // Selects the frame set of windows opened from now on; returns the previous
 // style number.
