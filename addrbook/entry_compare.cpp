@@ -1,11 +1,21 @@
 // The order of the book: short names compared with ASCII letters folded.
 #include "addrbook/address_book_editor.h"
+#include "addrbook/entry_lookup.h"
 
 namespace {
 
 int fold(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
 
 }  // namespace
+
+std::string entry_index_folded(const AddressEntry& entry) {
+  std::string folded;
+  for (const uint8_t c : entry.short_name) {
+    if (c == 0) break;
+    folded += static_cast<char>(fold(c));
+  }
+  return folded;
+}
 
 int16_t entry_compare(const void* a, const void* b) {
   const auto& first = static_cast<const AddressEntry*>(a)->short_name;

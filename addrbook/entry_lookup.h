@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "addrbook/records/book_records.h"
@@ -10,6 +11,11 @@
 // Sorts entries as the editor sorts its book after an add (list_sort with
 // entry_compare). False when the list could not be built.
 bool entry_merge_sort(std::vector<AddressEntry>* entries);
+
+// The index as the book's order sees it (ASCII letters in upper case), so
+// that two entries the sort holds equal give the same text: for telling an
+// entry that is already in a book and for names derived from the index.
+std::string entry_index_folded(const AddressEntry& entry);
 
 // The search's reading of what was typed: a text with a wildcard is a
 // pattern that must match a whole field; a plain text is found anywhere in

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "addrbook/entry_lookup.h"
 #include "tests/addrbook/sysbook_fixture.h"
 #include "tests/support/param_names.h"
 
@@ -62,6 +63,18 @@ TEST(EntryCompareField, DoesNotReadPastTheShortName) {
   a.name[0] = 'A';
   b.name[0] = 'Z';
   EXPECT_EQ(entry_compare(&a, &b), 0);
+}
+
+TEST(EntryIndexFolded, EqualUnderTheOrderExactlyWhenTheTextsAreEqual) {
+  // Every pair of the compare table: the folded texts agree with the order.
+  for (const CompareCase& c : kCases) {
+    const AddressEntry a = entry_named(c.first);
+    const AddressEntry b = entry_named(c.second);
+    EXPECT_EQ(entry_index_folded(a) == entry_index_folded(b), entry_compare(&a, &b) == 0)
+        << '"' << c.first << "\" vs \"" << c.second << '"';
+  }
+  EXPECT_EQ(entry_index_folded(entry_named("doe,j\x84")), "DOE,J\x84");
+  EXPECT_EQ(entry_index_folded(entry_named("abcdefghijkl")), "ABCDEFGHIJKL");  // a full field has no NUL
 }
 
 }  // namespace
