@@ -345,6 +345,13 @@ uint16_t csi_word(const Params& params, uint8_t final_byte, unsigned prefix_mods
       if (final_byte == '^') extra |= kCtrl;
       if (final_byte == '@') extra |= kCtrl | kShift;
       if (final_byte == '$') extra |= kShift;
+      // urxvt's F11 and F12 send the bytes of its Shift-F1 and Shift-F2:
+      // with Ctrl or Alt they are F11 and F12 far more likely than a
+      // three-key chord, and those the read-key service does not report.
+      if (decoder.config.family == KeyFamily::Rxvt && (number == 23 || number == 24) &&
+          ((mods | extra) & (kCtrl | kAlt))) {
+        return 0;
+      }
       return named_word(key, mods | extra);
     }
     default:
@@ -352,7 +359,27 @@ uint16_t csi_word(const Params& params, uint8_t final_byte, unsigned prefix_mods
   }
 }
 
-uint16_t ss3_word(const Params& params, uint8_t final_byte, unsigned prefix_mods) {
+// rxvt's keypad with NumLock off, in the application keypad mode the
+// programs ask for: ESC O p ... y and ESC O n stand for the keypad's
+// editing and cursor keys (with NumLock on it sends the digits themselves).
+bool rxvt_keypad_word(uint8_t final_byte, unsigned mods, uint16_t* result) {
+  if (final_byte == 'u') {  // keypad 5: no key with NumLock off
+    *result = 0;
+    return true;
+  }
+  static constexpr char kFinals[] = "pqrstvwxyn";
+  static constexpr std::array<NamedKey, 10> kKeys = {kIns,  kEnd,  kDown, kPgDn, kLeft,
+                                                     kRight, kHome, kUp,   kPgUp, kDel};
+  for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    if (kFinals[i] != final_byte) continue;
+    *result = named_word(kKeys[i], mods);
+    return true;
+  }
+  return false;
+}
+
+uint16_t ss3_word(const Params& params, uint8_t final_byte, unsigned prefix_mods,
+                  const KeyDecoderConfig& config) {
   if (params.private_marker) return 0;
   // Old xterms put the modifier alone (ESC O 5 P), newer ones after a 1.
   const uint32_t mod_value = params.count >= 2 ? param(params, 1) : param(params, 0);
@@ -363,8 +390,10 @@ uint16_t ss3_word(const Params& params, uint8_t final_byte, unsigned prefix_mods
   if (final_byte >= 'P' && final_byte <= 'S') {
     return named_word(static_cast<NamedKey>(kF1 + final_byte - 'P'), mods);
   }
-  // The keypad in application mode stays numeric: ESC O p ... y are the
-  // digits, j ... o and X the signs, M is Enter.
+  uint16_t keypad = 0;
+  if (config.family == KeyFamily::Rxvt && rxvt_keypad_word(final_byte, mods, &keypad)) return keypad;
+  // Elsewhere the keypad in application mode stays numeric: ESC O p ... y
+  // are the digits, j ... o and X the signs, M is Enter.
   static constexpr char kKeypadFinals[] = "pqrstuvwxyjklmnoXM";
   static constexpr char kKeypadChars[] = "0123456789*+,-./=\r";
   for (std::size_t i = 0; i + 1 < sizeof kKeypadFinals; ++i) {
@@ -557,12 +586,13 @@ Outcome classify_csi(const uint8_t* bytes, std::size_t length, std::size_t start
   return done(csi_word(params, bytes[k], mods, decoder));
 }
 
-Outcome classify_ss3(const uint8_t* bytes, std::size_t length, std::size_t start, unsigned mods) {
+Outcome classify_ss3(const uint8_t* bytes, std::size_t length, std::size_t start, unsigned mods,
+                     const KeyDecoderConfig& config) {
   std::size_t k = start;
   while (k < length && ((bytes[k] >= '0' && bytes[k] <= '9') || bytes[k] == ';')) ++k;
   if (k >= length) return incomplete();
   if (!is_final(bytes[k])) return broken();
-  return done(ss3_word(parse_params(bytes + start, k - start), bytes[k], mods));
+  return done(ss3_word(parse_params(bytes + start, k - start), bytes[k], mods, config));
 }
 
 // The built-in forms, on the first `length` held bytes.
@@ -583,7 +613,7 @@ Outcome classify_built_in(const KeyDecoder& decoder, std::size_t length) {
     mods = kAlt;
   }
   if (bytes[intro] == '[') return classify_csi(bytes, length, intro + 1, mods, decoder);
-  if (bytes[intro] == 'O') return classify_ss3(bytes, length, intro + 1, mods);
+  if (bytes[intro] == 'O') return classify_ss3(bytes, length, intro + 1, mods, decoder.config);
   if (bytes[1] < 0x80) return done(alt_byte_word(bytes[1]));
   if (decoder.config.eight_bit_charset) return done(0);  // Alt with a national letter: nothing
   return classify_utf8(bytes, length, 1, true, decoder.config);

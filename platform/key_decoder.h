@@ -32,7 +32,10 @@ enum class KeyFamily : uint8_t {
   // xterm and those that follow it: tmux, screen, VTE, Konsole, kitty,
   // alacritty. CSI 23 ~ and CSI 24 ~ are F11 and F12.
   Xterm,
-  // rxvt and urxvt: CSI 23 ~ ... CSI 34 ~ are Shift-F1 ... Shift-F10.
+  // rxvt and urxvt: CSI 23 ~ ... CSI 34 ~ are Shift-F1 ... Shift-F10 (CSI
+  // 23 and 24 with Ctrl or Alt, which its F11 and F12 send as well, are
+  // dropped); the application keypad's ESC O p ... y and ESC O n are its
+  // keypad with NumLock off: Ins, End, Down, ... Del.
   Rxvt,
   // The Linux console: the shifted F-keys depend on the loaded keymap.
   Linux,

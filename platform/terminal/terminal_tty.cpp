@@ -27,7 +27,8 @@ namespace {
 // The strings that turn the terminal's modes on and off. From terminfo where
 // TERM has an entry, xterm's otherwise: the alternate screen, auto-wrap off
 // (the bottom-right cell must not scroll), the application keypad (kept
-// numeric by the decoder), then for the xterm family the keyboard reports
+// numeric by the decoder; not on the rxvt family, whose numeric keypad
+// gives the editing keys with NumLock off), then for the xterm family the keyboard reports
 // that tell Alt and Ctrl-Enter apart: metaSendsEscape (saved and restored),
 // modifyOtherKeys (raised, never lowered) and the kitty protocol's first
 // level. The way back undoes them in reverse order.
@@ -190,7 +191,10 @@ void build_mode_texts() {
   // Every terminal of the VT100 line knows DECAWM, whether its entry says so or not.
   const char* rmam = capability(described, "rmam", nullptr);
   append(&enter_text, rmam ? rmam : "\x1b[?7l");
-  append(&enter_text, capability(described, "smkx", "\x1b[?1h\x1b="));
+  // rxvt's keypad in its numeric mode gives the editing keys with NumLock
+  // off and the digits with it on, as a PC keypad does.
+  const bool keypad_mode = !text_starts_with(term, "rxvt");
+  if (keypad_mode) append(&enter_text, capability(described, "smkx", "\x1b[?1h\x1b="));
   if (keyboard) {
     append(&enter_text, "\x1b[?1036s\x1b[?1036h");
     if (other_keys_level < 1) append(&enter_text, "\x1b[>4;1m");
@@ -201,7 +205,7 @@ void build_mode_texts() {
     if (other_keys_level < 0) append(&leave_text, "\x1b[>4m");
     append(&leave_text, "\x1b[?1036r");
   }
-  append(&leave_text, capability(described, "rmkx", "\x1b[?1l\x1b>"));
+  if (keypad_mode) append(&leave_text, capability(described, "rmkx", "\x1b[?1l\x1b>"));
   append(&leave_text, "\x1b[0m");
   append(&leave_text, capability(described, "cnorm", "\x1b[?25h"));
   const char* smam = capability(described, "smam", nullptr);

@@ -219,6 +219,46 @@ TEST(KeyDecoder, ApplicationKeypadStaysNumeric) {
   });
 }
 
+// rxvt's keypad with NumLock off in the application keypad mode: the same
+// bytes as the digits elsewhere, the editing and cursor keys there.
+TEST(KeyDecoder, RxvtKeypadWithNumLockOffIsTheEditingKeys) {
+  const std::vector<Case> rxvt = {
+      {"0 Ins", E + "Op", {0x5200}},   {"1 End", E + "Oq", {0x4F00}},
+      {"2 Down", E + "Or", {0x5000}},  {"3 PgDn", E + "Os", {0x5100}},
+      {"4 Left", E + "Ot", {0x4B00}},  {"5 is no key", E + "Ou", {}},
+      {"6 Right", E + "Ov", {0x4D00}}, {"7 Home", E + "Ow", {0x4700}},
+      {"8 Up", E + "Ox", {0x4800}},    {"9 PgUp", E + "Oy", {0x4900}},
+      {". Del", E + "On", {0x5300}},   {"Ctrl with 4: Ctrl-Left", E + "O5t", {0x7300}},
+      {"the signs stay signs", E + "Ok", {0x4E2B}}, {"keypad Enter", E + "OM", {0x1C0D}},
+      {"NumLock on: the digit itself", "7", {0x0837}},
+  };
+  check_table(rxvt, {.family = KeyFamily::Rxvt});
+  const std::vector<Case> others = {
+      {"0", E + "Op", {0x5230}}, {"7", E + "Ow", {0x4737}}, {".", E + "On", {0x532E}},
+  };
+  check_table(others, {.family = KeyFamily::Xterm});
+  check_table(others, {.family = KeyFamily::Linux});
+}
+
+// urxvt's F11 and F12 send its Shift-F1 and Shift-F2: the plain forms stay
+// those keys, the Ctrl and Alt forms are dropped as F11 and F12 are.
+TEST(KeyDecoder, RxvtShiftF1AndF2WithCtrlOrAltAreDropped) {
+  check_table(
+      {
+          {"Shift-F1", E + "[23~", {0x5400}},
+          {"Shift-F2", E + "[24~", {0x5500}},
+          {"Ctrl-F11", E + "[23^", {}},
+          {"Ctrl-F12", E + "[24^", {}},
+          {"Ctrl-Shift-F11", E + "[23@", {}},
+          {"Alt-F11", E + E + "[23~", {}},
+          {"Alt-F12", E + E + "[24~", {}},
+          {"a modifier parameter with Ctrl", E + "[23;5~", {}},
+          {"Ctrl-Shift-F3 is kept", E + "[25^", {0x6000}},
+          {"Alt-Shift-F3 is kept", E + E + "[25~", {0x6A00}},
+      },
+      {.family = KeyFamily::Rxvt});
+}
+
 TEST(KeyDecoder, KittyKeypadCodePoints) {
   check_table({
       {"KP 0", E + "[57399u", {0x5230}},

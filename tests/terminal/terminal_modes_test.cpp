@@ -184,6 +184,39 @@ TEST(TerminalModes, WithoutAnAlternateScreenTheDrawingIsCleared) {
   pty_close(session);
 }
 
+// The application keypad is asked for, except on the rxvt family: there the
+// numeric keypad gives Home for keypad 7 with NumLock off and the digit with
+// NumLock on, and ESC O w (what it sends in the application mode) is Home too.
+TEST(TerminalModes, KeypadModeAndKeypadKeysByTerminal) {
+  struct Case {
+    const char* term;
+    bool keypad_asked;
+    const char* keypad_7_ss3;  // the word of ESC O w
+  };
+  for (const Case& c : {Case{"rxvt-unicode-256color", false, "4700"}, Case{"rxvt", false, "4700"},
+                        Case{"xterm-256color", true, "4737"}}) {
+    SCOPED_TRACE(c.term);
+    PtySession session = pty_spawn([&c](int report) -> int {
+      setenv("TERM", c.term, 1);
+      return draw_and_echo_keys(report);
+    });
+    ASSERT_GT(session.pid, 0) << "no pseudo-terminal";
+    ASSERT_EQ(pty_next_report(session, 5000), "drawn");
+    pty_type(session, "\x1bOw");
+    EXPECT_EQ(pty_next_report(session, 3000), c.keypad_7_ss3);
+    pty_type(session, "\x1b[7~");
+    EXPECT_EQ(pty_next_report(session, 3000), "4700");
+    pty_type(session, "7");
+    EXPECT_EQ(pty_next_report(session, 3000), "0837");
+    pty_type(session, "q");
+    EXPECT_EQ(pty_next_report(session, 3000), "1071");
+    pty_wait(session);
+    EXPECT_EQ(session.output.find("\x1b=") != std::string::npos, c.keypad_asked);
+    EXPECT_EQ(session.output.find("\x1b>") != std::string::npos, c.keypad_asked);
+    pty_close(session);
+  }
+}
+
 int stop_hook_report = -1;
 
 // Ctrl-C in the request to enlarge the terminal ends the program as a stop
