@@ -34,6 +34,7 @@ extern WindowTemplate book_list_window;
 extern WindowTemplate entry_form_window;
 extern WindowTemplate search_window;
 extern WindowTemplate long_name_window;
+extern WindowTemplate book_help_window;
 extern FieldDescriptor long_name_field;
 extern FieldDescriptor entry_form_fields[3];  // Index, Name, Address
 extern FieldDescriptor search_field;
@@ -105,6 +106,8 @@ int16_t book_key(KeyCode key, int16_t row, ListBrowser* browser, ListNode** curs
 int16_t entry_compare(const void* a, const void* b);
 
 void entry_form(AddressEntry* entry);
+// F1 in the list: the keys of the list and of the entry form, until any key.
+void book_help();
 void entry_search(LinkedList* list, ListNode** cursor);
 
 // What leaving with Esc does to the file: saves when something changed and

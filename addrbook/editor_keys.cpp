@@ -125,6 +125,9 @@ int16_t book_key(KeyCode key, int16_t, ListBrowser* browser, ListNode** cursor) 
     case KEY_F3:
       edit_long_name();
       break;
+    case KEY_F1:
+      book_help();
+      break;
     case KEY_ALT_X:
       // Leaving without saving: the browser ends as on Esc.
       if (book_leave_asked()) return KEY_ESC;

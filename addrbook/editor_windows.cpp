@@ -19,6 +19,7 @@ const WindowColours kColours[] = {
     {.window = &entry_form_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x0F, .colour_text = 0x21},
     {.window = &search_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x2A, .colour_text = 0x2F},
     {.window = &long_name_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x2A, .colour_text = 0x2F},
+    {.window = &book_help_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x2F, .colour_text = 0x27},
 };
 
 }  // namespace
