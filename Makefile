@@ -13,11 +13,16 @@ dev_configured = grep -qsx 'CORVANE_WERROR:BOOL=ON' $(1)/CMakeCache.txt
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-configure:
-	@$(call dev_configured,$(BUILD)) || cmake -S . -B $(BUILD) $(DEV_FLAGS) -DCORVANE_BENCHMARKS=ON
+# CMAKE_ARGS: more options for a tree's first configure step.
+CMAKE_ARGS ?=
 
+configure:
+	@$(call dev_configured,$(BUILD)) || cmake -S . -B $(BUILD) $(DEV_FLAGS) -DCORVANE_BENCHMARKS=ON $(CMAKE_ARGS)
+
+# Without GoogleTest the unit tests are not built, and a test that always
+# fails names the packages; an empty run never passes.
 test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # sysbook on a copy of the sample book, so the repository's files never change.
 run: all
@@ -32,6 +37,8 @@ run: all
 # Every benchmark and the whole-process timings; the table goes to
 # $(BUILD)/bench/RESULTS.md as well.
 bench: all
+	@grep -qsxE 'CORVANE_BENCHMARKS_BUILT:INTERNAL=(1|ON|TRUE)' $(BUILD)/CMakeCache.txt || \
+	  { echo "make bench: Google Benchmark was not found, so no benchmark was built (package libbenchmark-dev)" >&2; exit 1; }
 	bash bench/run_all.sh $(BUILD)
 
 test-sanitize:
