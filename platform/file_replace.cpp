@@ -378,7 +378,10 @@ bool rewrite_in_place(HostReplace::State& s) {
   }
   const int error = errno;
   (void)old.copy_to(s.fd, transfer);
-  (void)ftruncate(s.fd, static_cast<off_t>(old.size()));
+  // Best effort, as the copy back above: the first failure is the one told.
+  // ((void) does not quiet the unused-result warning of the checked headers.)
+  if (ftruncate(s.fd, static_cast<off_t>(old.size())) != 0) {
+  }
   (void)fsync(s.fd);
   return fail(s, error);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installation into a staging directory (DESTDIR), as `make install` does it
-# (programs, manual pages, README and LICENSE in the documentation directory),
+# (programs, manual pages, bash completions, README and LICENSE in the
+# documentation directory),
 # then the installed programs run from there: booklift converts a made-up
 # legacy book and shows its usage text, sysbook shows its usage text, chordix
 # starts on a terminal (a tmux pane) and leaves with Esc. A program that this
@@ -16,11 +17,13 @@ programs=(booklift sysbook chordix)
 pages=(booklift.1 sysbook.1 chordix.1)
 docs=(README.md LICENSE)
 docdir=share/doc/corvane-mail
+completions=share/bash-completion/completions
 
 built() { [ -x "$build/bin/$1" ]; }
 
-# Every prefix must hold exactly the programs built, the three pages, README
-# and LICENSE: no test or demo program, no page left out.
+# Every prefix must hold exactly the programs built, the three pages, the
+# three completions, README and LICENSE: no test or demo program, no page
+# left out.
 for prefix in /usr/local /opt/corvane; do
   dest="$E2E_DIR/dest${prefix//\//_}"
   DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 ||
@@ -32,6 +35,7 @@ for prefix in /usr/local /opt/corvane; do
   done
   for page in "${pages[@]}"; do expected+="$prefix/share/man/man1/$page"$'\n'; done
   for doc in "${docs[@]}"; do expected+="$prefix/$docdir/$doc"$'\n'; done
+  for program in "${programs[@]}"; do expected+="$prefix/$completions/$program"$'\n'; done
   actual=$(cd "$dest" && find . -type f | sed 's|^\.||' | sort)
   [ "$actual" = "$(printf '%s' "$expected" | sort)" ] ||
     e2e_fail "installed files under prefix $prefix:
@@ -50,6 +54,10 @@ $(printf '%s' "$expected" | sort)"
   for doc in "${docs[@]}"; do
     cmp -s "$source_dir/$doc" "$dest$prefix/$docdir/$doc" ||
       e2e_fail "$prefix/$docdir/$doc differs from $doc"
+  done
+  for program in "${programs[@]}"; do
+    cmp -s "$source_dir/completions/corvane-mail.bash" "$dest$prefix/$completions/$program" ||
+      e2e_fail "$prefix/$completions/$program differs from completions/corvane-mail.bash"
   done
 done
 

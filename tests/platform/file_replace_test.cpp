@@ -182,7 +182,7 @@ const Case kCases[] = {
        chmod((dir.path() / "shared").c_str(), 01777);
        write_text(dir.at("victim.qad"), "victim");
        fs::create_symlink(dir.path() / "victim.qad", dir.path() / "shared" / "book.qad");
-       lchown(dir.at("shared/book.qad").c_str(), nobody()->pw_uid, nobody()->pw_gid);
+       EXPECT_EQ(lchown(dir.at("shared/book.qad").c_str(), nobody()->pw_uid, nobody()->pw_gid), 0);
        return dir.at("shared/book.qad");
      },
      Way::kRefused, false, EACCES,
@@ -190,7 +190,7 @@ const Case kCases[] = {
     {"root saving a user's book keeps its owner and group", true,
      [](TempDir& dir, std::string&) {
        write_text(dir.at("BOOK.QAD"), "old");
-       chown(dir.at("BOOK.QAD").c_str(), nobody()->pw_uid, nobody()->pw_gid);
+       EXPECT_EQ(chown(dir.at("BOOK.QAD").c_str(), nobody()->pw_uid, nobody()->pw_gid), 0);
        chmod(dir.at("BOOK.QAD").c_str(), 0600);
        return dir.at("BOOK.QAD");
      },
@@ -301,7 +301,9 @@ TEST(FileReplace, AsAnOrdinaryUser) {
     const std::string book = dir.at("d/BOOK.QAD");
     write_text(book, "old contents");
     chmod(book.c_str(), c.file_mode);
-    if (!c.file_owner_is_root) chown(book.c_str(), nobody()->pw_uid, nobody()->pw_gid);
+    if (!c.file_owner_is_root) {
+      EXPECT_EQ(chown(book.c_str(), nobody()->pw_uid, nobody()->pw_gid), 0);
+    }
     const struct stat before = stat_of(book);
 
     const int result = as_nobody([&] {
@@ -472,7 +474,9 @@ TEST(FileReplace, StaleLeftoversOfThisFileGoAtTheNextSave) {
   const std::string other_file = dir.path().string() + "/" + temp_file_prefix(dir.at("OTHER.QAD")) + "dddddddddd.tmp";
   for (const std::string& name : {stale, locked, others, other_file}) write_text(name, "left");
   const bool other_user = can_change_users();
-  if (other_user) chown(others.c_str(), nobody()->pw_uid, nobody()->pw_gid);
+  if (other_user) {
+    EXPECT_EQ(chown(others.c_str(), nobody()->pw_uid, nobody()->pw_gid), 0);
+  }
   const int held = open(locked.c_str(), O_RDWR);
   struct flock lock {};
   lock.l_type = F_WRLCK;
