@@ -24,11 +24,17 @@ configure:
 test: all
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# sysbook on a copy of the sample book, so the repository's files never change.
+# sysbook on a copy of the sample book, so the repository's files never
+# change. The copy of an earlier run is kept with its edits, and it says so.
 run: all
 	@mkdir -p $(BUILD)/run
 	@if [ -f $(BUILD)/sample/SAMPLE.QAD ]; then \
-	  cp $(BUILD)/sample/SAMPLE.QAD $(BUILD)/run/SAMPLE.QAD && \
+	  if [ -e $(BUILD)/run/SAMPLE.QAD ]; then \
+	    echo "make run: sysbook on $(BUILD)/run/SAMPLE.QAD, kept with the edits of the last run (remove it for a fresh copy of the sample book)"; \
+	  else \
+	    cp $(BUILD)/sample/SAMPLE.QAD $(BUILD)/run/SAMPLE.QAD && \
+	    echo "make run: sysbook on $(BUILD)/run/SAMPLE.QAD, a fresh copy of the sample book"; \
+	  fi && \
 	  cd $(BUILD)/run && ../bin/sysbook SAMPLE.QAD; \
 	else \
 	  $(BUILD)/bin/screen_demo; \
