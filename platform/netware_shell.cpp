@@ -3,7 +3,8 @@
 //   NETWARE_OBJECT_ID   the user's bindery object ID in hexadecimal; without
 //                       it (or with a value that is not one) there is no
 //                       network and the connection number is 0
-//   NETWARE_CONNECTION  the connection number (1 to 255; default 1)
+//   NETWARE_CONNECTION  the connection number (0 to 255, 0 meaning no
+//                       network; default 1)
 //   NETWARE_USER        the object name (default: the login name)
 #include <pwd.h>
 #include <unistd.h>
