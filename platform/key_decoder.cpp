@@ -359,9 +359,9 @@ uint16_t csi_word(const Params& params, uint8_t final_byte, unsigned prefix_mods
   }
 }
 
-// rxvt's keypad with NumLock off, in the application keypad mode the
-// programs ask for: ESC O p ... y and ESC O n stand for the keypad's
-// editing and cursor keys (with NumLock on it sends the digits themselves).
+// rxvt's keypad with NumLock off in the application keypad mode (which the
+// terminal face leaves off there, but another program may have left on):
+// ESC O p ... y and ESC O n stand for the keypad's editing and cursor keys.
 bool rxvt_keypad_word(uint8_t final_byte, unsigned mods, uint16_t* result) {
   if (final_byte == 'u') {  // keypad 5: no key with NumLock off
     *result = 0;
