@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addrbook/records/book_convert.h"
+#include "addrbook/records/book_keep.h"
 #include "addrbook/records/book_transfer.h"
 #include "addrbook/entry_lookup.h"
 #include "platform/host.h"
@@ -87,9 +88,18 @@ int convert_command(int count, char** arguments, bool switches) {
   const char* old_name = count >= 2 ? arguments[0] : "KORVEL.ADR";
   const char* new_name = count >= 2 ? arguments[1] : "KORVEL.QAD";
   // The names as the host spells them, to the program's code page 437.
-  if (book_being_edited(host_name_from_host(new_name).c_str())) return CONVERT_NEW_UNWRITABLE;
-  const int status = book_convert_file(host_name_from_host(old_name).c_str(), host_name_from_host(new_name).c_str());
+  const std::string old_dos = host_name_from_host(old_name);
+  const std::string new_dos = host_name_from_host(new_name);
+  if (book_being_edited(new_dos.c_str())) return CONVERT_NEW_UNWRITABLE;
+  // A book already there is kept beside the new one: it may hold edits.
+  KeptBook kept;
+  if (!book_keep_before(old_dos.c_str(), new_dos.c_str(), &kept)) return CONVERT_NEW_UNWRITABLE;
+  const int status = book_convert_file(old_dos.c_str(), new_dos.c_str());
+  const int convert_errno = errno;
+  book_keep_after(status == CONVERT_DONE, new_dos.c_str(), &kept);
+  errno = convert_errno;
   if (host_stop_pending()) return status;
+  if (status == CONVERT_NEW_UNWRITABLE) host_end_at_broken_pipe(errno);  // quiet, as other tools end
   if (status == CONVERT_OLD_UNREADABLE || status == CONVERT_NEW_UNWRITABLE) {
     const char* name = status == CONVERT_OLD_UNREADABLE ? old_name : new_name;
     if (name[0] == '\0') {
@@ -219,6 +229,14 @@ int long_command(int argc, char** argv) {
   return entry_query(command.value.c_str(), command.names[0]);
 }
 
+// What a stop left: given up, nothing written; or the work had been put in
+// place before the request was seen.
+void tell_stopped(int signal_number, bool finished) {
+  const char* name = sigabbrev_np(signal_number);
+  std::fprintf(stderr, "booklift: stopped by SIG%s%s\n", name ? name : "?",
+               finished ? " once the work was done" : "; nothing was written");
+}
+
 // The old command line or the long options; the exit status.
 int run_command(int argc, char** argv) {
   // Long options are the new command line; a first "--" only ends the
@@ -235,10 +253,13 @@ int run_command(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   // No temporary file outlives a signal; a request to stop (SIGHUP, SIGINT,
-  // SIGTERM) gives the work up, or lets its commit finish, and ends with
-  // 128 + the signal.
+  // SIGTERM) gives the work up, or lets a commit under way finish, and the
+  // program then ends by that signal, so that a calling shell stops too.
   host_install_exit_cleanup();
   const int status = run_command(argc, argv);
-  if (const int signal_number = host_stop_pending()) return 128 + signal_number;
+  if (const int signal_number = host_stop_pending()) {
+    tell_stopped(signal_number, status == 0);
+    host_end_by_signal(signal_number);
+  }
   return status;
 }
