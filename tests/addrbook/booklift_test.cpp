@@ -550,6 +550,8 @@ TEST(BookliftReadFailures, UnreadableOldFile) {
 namespace {
 
 enum class Feed {
+  kNone,          // standard input and output /dev/null
+  kStalledOutput, // standard output a pipe that the test never reads
   kFifoNoWriter,  // "in" is a FIFO that nobody opens for writing
   kFifoHeld,      // "in" is a FIFO held open by the test, a part written
   kStdinHeld,     // standard input is a pipe held open, a part written
@@ -557,7 +559,7 @@ enum class Feed {
 
 struct Child {
   pid_t pid = -1;
-  int feed = -1;  // the test's end of the FIFO or the pipe (kFifoHeld, kStdinHeld)
+  int feed = -1;  // the test's end of the FIFO or the pipe (kFifoHeld, kStdinHeld, kStalledOutput)
 };
 
 // Starts booklift (or `wrapper` running it) in `work` with its standard
@@ -567,10 +569,14 @@ Child start_booklift(const TempDir& work, const std::vector<std::string>& args, 
                      const std::vector<int>& ignored = {}, const std::string& wrapper = "") {
   Child child;
   int stdin_pipe[2] = {-1, -1};
+  int stdout_pipe[2] = {-1, -1};
   if (feed == Feed::kStdinHeld) {
     if (pipe2(stdin_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe";
     child.feed = stdin_pipe[1];
-  } else {
+  } else if (feed == Feed::kStalledOutput) {
+    if (pipe2(stdout_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe";
+    child.feed = stdout_pipe[0];
+  } else if (feed != Feed::kNone) {
     if (mkfifo(work.at("in").c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo";
     // Read and write: opening never waits, and the test's end stays a writer.
     if (feed == Feed::kFifoHeld) child.feed = open(work.at("in").c_str(), O_RDWR | O_CLOEXEC);
@@ -586,7 +592,7 @@ Child start_booklift(const TempDir& work, const std::vector<std::string>& args, 
   if (child.pid == 0) {
     if (chdir(work.path().c_str()) != 0) _exit(99);
     const int in = feed == Feed::kStdinHeld ? stdin_pipe[0] : open("/dev/null", O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
+    const int out = feed == Feed::kStalledOutput ? stdout_pipe[1] : open("/dev/null", O_WRONLY);
     const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || error < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(error, 2) < 0) _exit(97);
     sigset_t none;
@@ -598,6 +604,7 @@ Child start_booklift(const TempDir& work, const std::vector<std::string>& args, 
     _exit(98);
   }
   if (stdin_pipe[0] >= 0) close(stdin_pipe[0]);
+  if (stdout_pipe[1] >= 0) close(stdout_pipe[1]);
   return child;
 }
 
@@ -644,30 +651,34 @@ struct StopCase {
   Feed feed;
   std::string part;  // what the input has sent when the stop comes
   int signal_number;
+  std::string left = "nothing was written";  // what standard error says was left
 };
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.label; }
 
 class BookliftStopWhileWaiting : public ::testing::TestWithParam<StopCase> {};
 
-// booklift waits for more input; the stop ends it at once: death by
-// the signal, nothing written (the book there as it was, no copy of it, no
-// temporary file), and standard error says so.
+// booklift waits for more input, or for a reader to take its output; the
+// stop ends it at once: death by the signal, nothing written (the book there
+// as it was, no copy of it, no temporary file), and standard error says so.
 TEST_P(BookliftStopWhileWaiting, EndsByTheSignalWithNothingWritten) {
   const StopCase& c = GetParam();
   TempDir work;
   TempDir capture;
   write_text(work.at("NEW.QAD"), "the book that was here before");
+  if (c.feed == Feed::kStalledOutput) write_text(work.at("BIG.QAD"), c.part);
   const Child child = start_booklift(work, c.args, c.feed, capture.at("err"));
-  if (c.feed != Feed::kFifoNoWriter) feed_text(child.feed, c.part);
+  if (c.feed == Feed::kFifoHeld || c.feed == Feed::kStdinHeld) feed_text(child.feed, c.part);
   ASSERT_TRUE(blocked_waiting(child.pid));
   kill(child.pid, c.signal_number);
   const int status = wait_for(child.pid);
   if (child.feed >= 0) close(child.feed);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), c.signal_number);
-  EXPECT_EQ(read_text(capture.at("err")), "booklift: stopped by " + signal_text(c.signal_number) + "; nothing was written\n");
+  EXPECT_EQ(read_text(capture.at("err")), "booklift: stopped by " + signal_text(c.signal_number) + "; " + c.left + "\n");
   EXPECT_EQ(read_text(work.at("NEW.QAD")), "the book that was here before");
-  const Names expected = c.feed == Feed::kStdinHeld ? Names{"NEW.QAD"} : Names{"NEW.QAD", "in"};
+  const Names expected = c.feed == Feed::kStdinHeld        ? Names{"NEW.QAD"}
+                         : c.feed == Feed::kStalledOutput ? Names{"BIG.QAD", "NEW.QAD"}
+                                                           : Names{"NEW.QAD", "in"};
   EXPECT_EQ(directory_names(work.path()), expected);
 }
 
@@ -696,7 +707,11 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"export of a book that comes through a FIFO", {"--export", "csv", "in", "NEW.QAD"}, Feed::kFifoHeld,
                  as_text(converted_book(2)), SIGTERM},
         StopCase{"list of a book that comes through a pipe", {"--list", "/dev/stdin"}, Feed::kStdinHeld,
-                 as_text(converted_book(2)), SIGHUP}),
+                 as_text(converted_book(2)), SIGHUP, "the output is not complete"},
+        StopCase{"export to a pipe nobody reads", {"--export", "csv", "BIG.QAD"}, Feed::kStalledOutput,
+                 as_text(converted_book(40000)), SIGTERM, "the output is not complete"},
+        StopCase{"conversion to a pipe nobody reads", {"BIG.QAD", "/dev/stdout"}, Feed::kStalledOutput,
+                 as_text(legacy_book(40000)), SIGINT, "the output is not complete"}),
     param_name_by(&StopCase::label));
 
 struct IgnoredCase {
