@@ -11,15 +11,20 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <memory>
 
 #include "platform/host.h"
 #include "platform/wake_pipe.h"
 
 namespace {
 
+constexpr std::size_t kBufferBytes = 1 << 20;
+
 struct Input {
   int fd = -1;
   bool owned = false;  // opened here, closed with the stream
+  // stdio takes a buffer's size only with the buffer itself.
+  std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferBytes);
 };
 
 ssize_t input_read(void* cookie, char* data, std::size_t size) {
@@ -60,14 +65,19 @@ int input_close(void* cookie) {
 
 std::FILE* stream_on(int fd, bool owned) {
   (void)wake_pipe_open();  // a request noted before it exists is still seen first
-  auto* input = new Input{fd, owned};
+  auto* input = new Input;
+  input->fd = fd;
+  input->owned = owned;
   std::FILE* file = fopencookie(input, "rb", cookie_io_functions_t{input_read, nullptr, input_seek, input_close});
   if (!file) {
     const int error = errno;
     if (owned) close(fd);
     delete input;
     errno = error;
+    return nullptr;
   }
+  // Few large reads, as from a plain file: each one costs a poll too.
+  std::setvbuf(file, input->buffer.get(), _IOFBF, kBufferBytes);
   return file;
 }
 
