@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addrbook/records/book_convert.h"
+#include "addrbook/records/book_keep.h"
 #include "addrbook/records/book_transfer.h"
 #include "addrbook/entry_lookup.h"
 #include "platform/host.h"
@@ -44,6 +45,10 @@ constexpr char OPTIONS_TEXT[] =
     "\n";
 
 constexpr int STATUS_USAGE = 3;
+
+// Where the command's output goes: a stream (standard output, a pipe, a
+// device) keeps what reached it before a stop, a file is left as it was.
+bool output_is_stream = false;
 
 void print_usage(std::FILE* out, bool with_options) {
   std::fwrite(USAGE_TEXT, 1, sizeof USAGE_TEXT - 1, out);
@@ -87,9 +92,19 @@ int convert_command(int count, char** arguments, bool switches) {
   const char* old_name = count >= 2 ? arguments[0] : "KORVEL.ADR";
   const char* new_name = count >= 2 ? arguments[1] : "KORVEL.QAD";
   // The names as the host spells them, to the program's code page 437.
-  if (book_being_edited(host_name_from_host(new_name).c_str())) return CONVERT_NEW_UNWRITABLE;
-  const int status = book_convert_file(host_name_from_host(old_name).c_str(), host_name_from_host(new_name).c_str());
+  const std::string old_dos = host_name_from_host(old_name);
+  const std::string new_dos = host_name_from_host(new_name);
+  if (book_being_edited(new_dos.c_str())) return CONVERT_NEW_UNWRITABLE;
+  output_is_stream = host_is_stream_target(new_dos.c_str());
+  // A book already there is kept beside the new one: it may hold edits.
+  KeptBook kept;
+  if (!book_keep_before(old_dos.c_str(), new_dos.c_str(), &kept)) return CONVERT_NEW_UNWRITABLE;
+  const int status = book_convert_file(old_dos.c_str(), new_dos.c_str());
+  const int convert_errno = errno;
+  book_keep_after(status == CONVERT_DONE, new_dos.c_str(), &kept);
+  errno = convert_errno;
   if (host_stop_pending()) return status;
+  if (status == CONVERT_NEW_UNWRITABLE) host_end_at_broken_pipe(errno);  // quiet, as other tools end
   if (status == CONVERT_OLD_UNREADABLE || status == CONVERT_NEW_UNWRITABLE) {
     const char* name = status == CONVERT_OLD_UNREADABLE ? old_name : new_name;
     if (name[0] == '\0') {
@@ -200,7 +215,9 @@ int long_command(int argc, char** argv) {
   }
   if (command.action == "--export") {
     if (names < 1 || names > 2) return usage_error("--export takes BOOK and an optional OUTPUT");
-    return book_export(format, command.names[0], names == 2 ? command.names[1] : nullptr, command.vcard_version);
+    const char* output = names == 2 ? command.names[1] : nullptr;
+    output_is_stream = !output || std::strcmp(output, "-") == 0 || host_is_stream_target(output);
+    return book_export(format, command.names[0], output, command.vcard_version);
   }
   if (command.action == "--import") {
     if (!format->read) return usage_error("the format " + command.value + " is only exported");
@@ -212,11 +229,23 @@ int long_command(int argc, char** argv) {
     options.sort = entry_merge_sort;
     const std::string long_name = locale_to_utf8(command.long_name);
     if (command.has_long_name) options.long_name = long_name.c_str();
+    output_is_stream = host_is_stream_target(command.names[1]);
     return book_import(format, command.names[0], command.names[1], options);
   }
   if (names != 1) return usage_error(command.action + " takes one BOOK");
+  output_is_stream = true;
   if (command.action == "--list") return book_list(command.names[0]);
   return entry_query(command.value.c_str(), command.names[0]);
+}
+
+// What a stop left: the work given up (a file as it was, a stream with what
+// had reached it), or done before the request was seen.
+void tell_stopped(int signal_number, bool finished) {
+  const char* name = sigabbrev_np(signal_number);
+  const char* left = finished ? " once the work was done"
+                     : output_is_stream ? "; the output is not complete"
+                                        : "; nothing was written";
+  std::fprintf(stderr, "booklift: stopped by SIG%s%s\n", name ? name : "?", left);
 }
 
 // The old command line or the long options; the exit status.
@@ -235,10 +264,13 @@ int run_command(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   // No temporary file outlives a signal; a request to stop (SIGHUP, SIGINT,
-  // SIGTERM) gives the work up, or lets its commit finish, and ends with
-  // 128 + the signal.
+  // SIGTERM) gives the work up, or lets a commit under way finish, and the
+  // program then ends by that signal, so that a calling shell stops too.
   host_install_exit_cleanup();
   const int status = run_command(argc, argv);
-  if (const int signal_number = host_stop_pending()) return 128 + signal_number;
+  if (const int signal_number = host_stop_pending()) {
+    tell_stopped(signal_number, status == 0);
+    host_end_by_signal(signal_number);
+  }
   return status;
 }

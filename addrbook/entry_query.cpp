@@ -52,8 +52,9 @@ int entry_query(const char* pattern, const char* book_name) {
   search_pattern_make(reinterpret_cast<const char*>(typed), run.pattern, sizeof run.pattern);
   pattern_compile(&run.compiled, run.pattern);
 
-  std::FILE* book = host_fopen(book_name, "rb");
+  std::FILE* book = host_fopen_stoppable(book_name);
   if (!book) {
+    if (host_stop_pending()) return TRANSFER_INPUT_FAILED;  // booklift ends by the signal
     std::fprintf(stderr, "booklift: %s: %s\n", host_name_for_message(book_name).c_str(), std::strerror(errno));
     return TRANSFER_INPUT_FAILED;
   }
@@ -61,6 +62,7 @@ int entry_query(const char* pattern, const char* book_name) {
   const BookReadResult result = book_read_records(book, &header, query_entry, &run);
   const int read_errno = errno;
   std::fclose(book);
+  if (host_stop_pending()) return TRANSFER_INPUT_FAILED;
   if (result != BOOK_READ_DONE) {
     std::fprintf(stderr, "booklift: %s: %s\n", host_name_for_message(book_name).c_str(), std::strerror(read_errno));
     return TRANSFER_INPUT_FAILED;
@@ -74,9 +76,13 @@ int entry_query(const char* pattern, const char* book_name) {
            (run.matches == 1 ? " matches\n" : " match\n") + run.lines;
   }
   const std::string shown = locale_from_utf8(text);
-  std::fwrite(shown.data(), 1, shown.size(), stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "booklift: standard output: %s\n", std::strerror(errno));
+  // Through the descriptor itself, as booklift writes its other outputs: a
+  // stop ends a wait on a stalled pipe, a reader that has gone ends quietly.
+  HostReplace out;
+  if (!out.open_inherited(1) || !out.write(shown.data(), shown.size()) || !out.commit()) {
+    if (host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
+    host_end_at_broken_pipe(out.error());
+    std::fprintf(stderr, "booklift: standard output: %s\n", std::strerror(out.error()));
     return TRANSFER_OUTPUT_FAILED;
   }
   return run.matches ? TRANSFER_DONE : TRANSFER_INPUT_FAILED;

@@ -26,6 +26,7 @@ void print_usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  program_name_set("sysbook");
   // Options are answered before any book is touched.
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "--read-only") == 0) continue;  // address_book_main's

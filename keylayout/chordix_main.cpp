@@ -21,6 +21,7 @@ constexpr char USAGE_TEXT[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  program_name_set("chordix");
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     switch (program_option(argv[i])) {
       case PROGRAM_OPTION_HELP:

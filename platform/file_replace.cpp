@@ -3,6 +3,7 @@
 // old one had, the old file rewritten in place otherwise (host.h).
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,10 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/descriptor_names.h"
 #include "platform/file_metadata.h"
 #include "platform/host.h"
 #include "platform/signal_sets.h"
+#include "platform/stop_note.h"
 #include "platform/temp_files.h"
+#include "platform/wake_pipe.h"
 
 namespace {
 
@@ -132,10 +136,30 @@ bool follow_links(std::string path, std::string* out) {
   }
 }
 
+// For a program that gives its work up at a stop: false (EINTR) once a stop
+// is noted, otherwise true when `fd` takes bytes. A pipe whose reader has
+// stalled is waited for in poll beside the self-pipe, so the stop ends the
+// wait wherever it lands.
+bool writable_until_stop(int fd) {
+  if (!stop_note_gives_up_waits()) return true;
+  for (;;) {
+    if (host_stop_pending()) {
+      errno = EINTR;
+      return false;
+    }
+    struct pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_pipe_fd(), POLLIN, 0}};
+    const int ready = poll(fds, 2, -1);
+    if (ready < 0 && errno != EINTR) return true;  // the write tells what is wrong
+    if (ready > 0 && fds[1].revents) wake_pipe_drain();
+    if (ready > 0 && fds[0].revents && !host_stop_pending()) return true;
+  }
+}
+
 // Writes everything, at `offset` (pwrite) or, for a pipe or a device that
 // has no offsets, at the current position (offset < 0).
 bool write_fully(int fd, const uint8_t* data, std::size_t size, int64_t offset) {
   while (size > 0) {
+    if (offset < 0 && !writable_until_stop(fd)) return false;
     const ssize_t n = offset < 0 ? ::write(fd, data, size) : pwrite(fd, data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -433,12 +457,28 @@ bool HostReplace::in_place() const { return state_->way == Way::kInPlace; }
 bool HostReplace::direct() const { return state_->way == Way::kDirect; }
 int HostReplace::error() const { return state_->error; }
 
+bool HostReplace::open_inherited(int fd) {
+  abort();
+  State& s = *state_;
+  s.error = 0;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return fail(s, EBADF);
+  // A copy of the descriptor shares its offset: the writes go on from where
+  // the descriptor stands, and the commit closes only the copy.
+  s.fd = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (s.fd < 0) return fail(s, errno);
+  s.block.reserve(HOST_REPLACE_BLOCK);
+  s.way = Way::kDirect;
+  return true;
+}
+
 bool HostReplace::open(const char* dos_name) {
   abort();
   State& s = *state_;
   s.error = 0;
   char resolved[PATH_MAX];
   if (!dos_name || !host_resolve_path(dos_name, resolved, sizeof resolved)) return fail(s, ENOENT);
+  if (const int inherited = descriptor_named(resolved); inherited >= 0) return open_inherited(inherited);
   if (!follow_links(resolved, &s.target)) return fail(s, errno);
   s.block.reserve(HOST_REPLACE_BLOCK);
 

@@ -194,7 +194,10 @@ const char* host_volume_directory(const char* name);
 //   written, truncated and flushed; the old contents, kept until then, are
 //   written back when a write fails.
 // - Direct: a target that exists and is not a regular file (a device, a
-//   pipe) is written as it stands; its failures are still reported.
+//   pipe) is written as it stands; its failures are still reported. So is
+//   an inherited descriptor, named (/dev/stdout, /dev/fd/N, /proc/self/fd/N)
+//   or given (open_inherited): written from its present offset, never
+//   reopened, truncated or renamed over.
 // A symbolic link is followed to the file it names (a dangling one creates
 // that file; a loop is an error, ELOOP), except a link of another user in a
 // sticky directory that everyone may write (refused, EACCES), as the
@@ -218,6 +221,9 @@ class HostReplace {
   // left behind) when the name cannot be mapped (ENOENT) or the file cannot
   // be replaced or created.
   bool open(const char* dos_name);
+  // Opens the direct way onto the inherited descriptor `fd` (standard
+  // output: 1). False (EBADF) when it is not open for writing.
+  bool open_inherited(int fd);
   // Appends bytes to the new contents. False once anything failed.
   bool write(const void* data, std::size_t size);
   // Before the first write: the new contents will be about `size` bytes.
@@ -249,10 +255,20 @@ class HostReplace {
 void host_temp_files_remove();
 // For a program without a terminal face (booklift): every signal that would
 // end the program first removes the temporary files; SIGHUP, SIGINT and
-// SIGTERM are only noted (host_stop_pending), so that the program can give
-// up its work cleanly; SIGPIPE and SIGXFSZ are ignored, so that the write
-// fails with its error instead.
+// SIGTERM are only noted (host_stop_pending) and wake a wait in poll on the
+// self-pipe (host_fopen_stoppable, a write to a pipe), so that the program
+// can give up its work cleanly; SIGPIPE and SIGXFSZ are ignored, so that the
+// write fails with its error instead. A signal ignored when the program
+// started stays ignored.
 void host_install_exit_cleanup();
+// Ends the program by `signal_number` itself once its work is given up:
+// temporary files removed, stdio flushed, the default action restored.
+[[noreturn]] void host_end_by_signal(int signal_number);
+// A write failed with `error`: when that is EPIPE (the reader has gone) and
+// SIGPIPE was not ignored when the program started, ends the program quietly
+// by SIGPIPE, as other tools end, temporary files removed. Otherwise returns,
+// and the failure is told as any other.
+void host_end_at_broken_pipe(int error);
 // The stop signal noted so far (SIGHUP, SIGINT, SIGTERM), 0 when none.
 int host_stop_pending();
 
@@ -358,12 +374,38 @@ bool host_directory_of_exists(const char* dos_name);
 // never waits for a writer.
 std::FILE* host_fopen_regular(const char* dos_name);
 
+// True when `dos_name` is written as it stands rather than replaced: an
+// inherited descriptor's name (/dev/stdout, /dev/fd/N, /proc/self/fd/N) or
+// an existing file that is neither regular nor a directory (a device, a
+// pipe). Such a target holds no book to keep or to refuse to replace.
+bool host_is_stream_target(const char* dos_name);
+
+// Binary input for a program that gives its work up at a stop (booklift):
+// each read waits in poll on the descriptor beside the signal handlers'
+// self-pipe, so a stop request (SIGHUP, SIGINT, SIGTERM) ends a wait on a
+// pipe, a FIFO, a terminal or a socket at once, and a read of a regular file
+// at its next block; the read then fails (ferror, errno EINTR) and
+// host_stop_pending() tells why. A FIFO's open never waits for its writer.
+// Null, as host_fopen gives it, when the file cannot be opened or is a
+// directory.
+std::FILE* host_fopen_stoppable(const char* dos_name);
+// The same over standard input; fclose leaves descriptor 0 open.
+std::FILE* host_stdin_stoppable();
+
 // Creates a new empty file beside `dos_name` under its name with the first free
 // number before the extension (BOOK.QAD: BOOK-1.QAD, BOOK-2.QAD, ...), or in
 // the user's home directory (HOME) when the file's own directory cannot be
 // written. Its name (as a DOS name the other host_ calls take) goes to `out`.
 // False when no such file could be made.
 bool host_create_numbered(const char* dos_name, char* out, std::size_t out_size);
+
+// Copies the regular file `dos_name` to a new file under the name
+// host_create_numbered gives it, with the same permission bits, flushed to
+// disk; its name goes to `out`. False (errno says why, nothing left
+// behind) when the file cannot be read or no copy could be made.
+bool host_copy_numbered(const char* dos_name, char* out, std::size_t out_size);
+// True when both name regular files with the same bytes.
+bool host_same_contents(const char* dos_name, const char* other);
 
 // A line for standard error once the program has given the terminal back
 // (printed when it ends, in the order given).

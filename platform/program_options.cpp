@@ -1,6 +1,7 @@
 // --help, --version and unknown long options, alike in all three programs.
 #include "platform/program_options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,16 @@ ProgramOption program_option(const char* argument) {
   if (std::strcmp(argument, "--version") == 0) return PROGRAM_OPTION_VERSION;
   return PROGRAM_OPTION_UNKNOWN;
 }
+
+namespace {
+
+const char* set_name = nullptr;
+
+}  // namespace
+
+void program_name_set(const char* name) { set_name = name; }
+
+const char* program_name() { return set_name ? set_name : program_invocation_short_name; }
 
 const char* program_version() { return CORVANE_VERSION; }
 

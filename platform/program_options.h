@@ -12,6 +12,12 @@ enum ProgramOption {
 
 ProgramOption program_option(const char* argument);
 
+// The program's name for the messages the host layer gives on its behalf
+// ("sysbook: cannot open the terminal ..."); until a program sets it, the
+// name it was started by.
+void program_name_set(const char* name);
+const char* program_name();
+
 // The version set in the build, the same for all three programs.
 const char* program_version();
 

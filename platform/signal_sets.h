@@ -12,7 +12,8 @@ inline constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT
 inline constexpr int kEndingSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
                                          SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Requests to stop: noted, and serviced from ordinary code so that the
-// program can save or give up its work; it then ends with 128 + the signal.
+// program can save or give up its work; the editors then end with 128 + the
+// signal, booklift by the signal itself.
 inline constexpr int kStopSignals[] = {SIGHUP, SIGINT, SIGTERM};
 // Ignored, so that a write to a closed pipe or past the file size limit
 // fails with EPIPE or EFBIG and the save reports it.

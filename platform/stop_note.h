@@ -5,3 +5,9 @@
 
 // Forgets the noted request.
 void stop_note_clear();
+
+// For a program that gives its work up at a stop (booklift): a write that
+// a stop request interrupts on a pipe or a device fails instead of going on.
+// The editors finish their saves and leave this off.
+void stop_note_give_up_waits();
+bool stop_note_gives_up_waits();

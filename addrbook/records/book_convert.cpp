@@ -142,7 +142,8 @@ void book_convert_records(const uint8_t* old_records, std::size_t records, uint8
 }
 
 BookConvertResult book_convert_file(const char* old_name, const char* new_name) {
-  std::FILE* old_file = host_fopen(old_name, "rb");
+  // A stop ends a wait for the old book's bytes (a pipe, a FIFO) at once.
+  std::FILE* old_file = host_fopen_stoppable(old_name);
   if (!old_file) return CONVERT_OLD_UNREADABLE;
 
   HostReplace replace;
@@ -194,6 +195,8 @@ BookConvertResult book_convert_file(const char* old_name, const char* new_name) 
   const bool read_failed = std::ferror(old_file) != 0;
   std::fclose(old_file);
 
+  // A stop before the last block is on its way gives the work up too.
+  if (host_stop_pending()) stopped = true;
   // Any way out but the commit aborts the replacement (its destructor).
   if (!written || read_failed || stopped) {
     if (!read_failed) errno = replace.error();

@@ -21,6 +21,9 @@ void tell_failure(const char* name, const char* reason) {
   std::fprintf(stderr, "booklift: %s: %s\n", host_name_for_message(name).c_str(), reason);
 }
 void tell_errno(const char* name, int error) {
+  // A reader that has gone (a pager quit) ends booklift quietly, as it
+  // ends other tools.
+  host_end_at_broken_pipe(error);
   // A name refused by the host's rules (a planted case variant) says why.
   if (error == EPERM) {
     if (const char* why = host_name_refusal()) {
@@ -40,6 +43,12 @@ bool write_text(std::FILE* out, std::string* buffer) {
 // Puts the written file in place, or gives it up after a failed write; a
 // failure is told with the file's name.
 BookTransferStatus finish_replace(HostReplace* replace, bool write_failed, int write_errno, const char* shown) {
+  // A stop before the last block is on its way gives the work up; the
+  // caller ends by the signal.
+  if (host_stop_pending()) {
+    replace->abort();
+    return TRANSFER_OUTPUT_FAILED;
+  }
   if (write_failed) {
     replace->abort();
     tell_errno(shown, replace->error() ? replace->error() : write_errno);
@@ -171,16 +180,16 @@ void book_entry_row(const AddressEntry& entry, BookExportRow* row) {
 }
 
 bool book_load_all(const char* book_name, AddressBookHeader* header, std::vector<AddressEntry>* entries) {
-  std::FILE* file = host_fopen(book_name, "rb");
+  std::FILE* file = host_fopen_stoppable(book_name);
   if (!file) {
-    tell_errno(book_name, errno);
+    if (!host_stop_pending()) tell_errno(book_name, errno);
     return false;
   }
   const BookReadResult result = book_read_records(file, header, entries);
   const int error = errno;
   std::fclose(file);
   if (result != BOOK_READ_DONE) {
-    tell_errno(book_name, error);
+    if (!host_stop_pending()) tell_errno(book_name, error);
     return false;
   }
   return true;
@@ -188,8 +197,9 @@ bool book_load_all(const char* book_name, AddressBookHeader* header, std::vector
 
 BookTransferStatus book_export(const BookFormat* format, const char* book_name, const char* output_name,
                                int vcard_version) {
-  std::FILE* book = host_fopen(book_name, "rb");
+  std::FILE* book = host_fopen_stoppable(book_name);
   if (!book) {
+    if (host_stop_pending()) return TRANSFER_INPUT_FAILED;
     tell_errno(book_name, errno);
     return TRANSFER_INPUT_FAILED;
   }
@@ -197,42 +207,33 @@ BookTransferStatus book_export(const BookFormat* format, const char* book_name, 
   std::setvbuf(book, nullptr, _IOFBF, FLUSH_BYTES);
   const bool to_stdout = !output_name || std::strcmp(output_name, "-") == 0;
   const char* shown = to_stdout ? "standard output" : output_name;
+  // Standard output is written through the descriptor the program was
+  // given, from where it stands, as a named one (/dev/stdout) is.
   HostReplace replace;
-  if (!to_stdout && !replace.open(output_name)) {
-    tell_errno(output_name, replace.error());
+  if (!(to_stdout ? replace.open_inherited(1) : replace.open(output_name))) {
+    tell_errno(shown, replace.error());
     std::fclose(book);
     return TRANSFER_OUTPUT_FAILED;
   }
   AddressBookHeader header;
   ExportRun run;
   run.format = format;
-  run.out = to_stdout ? stdout : replace.stream();
+  run.out = replace.stream();
   run.header = &header;
   run.context.vcard_version = vcard_version;
   const BookReadResult result = book_read_records(book, &header, export_entry, &run);
   const int read_errno = errno;
   std::fclose(book);
+  // The caller ends by the signal; the replacement aborts itself.
+  if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
   if (result == BOOK_READ_ERROR) {
     tell_errno(book_name, read_errno);
     return TRANSFER_INPUT_FAILED;
   }
-  // The caller ends with the signal's status; the replacement aborts itself.
-  if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
   begin_export(&run);  // an empty book still gets the format's header
   if (!run.write_failed && !write_text(run.out, &run.buffer)) {
     run.write_failed = true;
     run.write_errno = errno;
-  }
-  if (to_stdout) {
-    if (!run.write_failed && std::fflush(stdout) != 0) {
-      run.write_failed = true;
-      run.write_errno = errno;
-    }
-    if (run.write_failed) {
-      tell_errno(shown, run.write_errno);
-      return TRANSFER_OUTPUT_FAILED;
-    }
-    return TRANSFER_DONE;
   }
   return finish_replace(&replace, run.write_failed, run.write_errno, shown);
 }
@@ -242,19 +243,20 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
   const bool from_stdin = std::strcmp(input_name, "-") == 0;
   const std::string input_shown = from_stdin ? "standard input" : host_name_for_message(input_name);
   const char* shown = input_shown.c_str();
-  const bool exists = host_exists(book_name);
+  // A pipe, a device or a descriptor (/dev/stdout) holds no book to keep.
+  const bool exists = host_exists(book_name) && !host_is_stream_target(book_name);
   if (exists && !options.force && !options.merge) {
     tell_failure(book_name, "the book exists (--force replaces it, --merge adds to it)");
     return TRANSFER_OUTPUT_FAILED;
   }
-  std::FILE* input = from_stdin ? stdin : host_fopen(input_name, "rb");
+  // A stop ends a wait for the input's bytes (a terminal, a pipe) at once.
+  std::FILE* input = from_stdin ? host_stdin_stoppable() : host_fopen_stoppable(input_name);
   if (!input) {
+    if (host_stop_pending()) return TRANSFER_INPUT_FAILED;
     tell_errno(input_name, errno);
     return TRANSFER_INPUT_FAILED;
   }
-  const auto close_input = [&] {
-    if (!from_stdin) std::fclose(input);
-  };
+  const auto close_input = [&] { std::fclose(input); };
 
   ImportRun run;
   run.input_name = shown;
@@ -291,6 +293,8 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
   const bool parsed = format->read(&reader, import_row, &run, &error);
   const int read_errno = errno;
   close_input();
+  // The caller ends by the signal; the replacement aborts itself.
+  if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
   if (!parsed || reader.read_failed) {
     if (!parsed) {
       std::fprintf(stderr, "booklift: %s: line %ld: %s\n", shown, error.line, error.message.c_str());
@@ -299,8 +303,6 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
     }
     return TRANSFER_INPUT_FAILED;
   }
-  // The caller ends with the signal's status; the replacement aborts itself.
-  if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
   if (options.merge && !run.write_failed) {
     if (options.sort) options.sort(&merged);
     for (const AddressEntry& entry : merged) {
@@ -329,6 +331,12 @@ BookTransferStatus book_list(const char* book_name) {
   // Two columns sized to the widest value: a byte of the book is one glyph,
   // one column wide.
   if (!book_load_all(book_name, &header, &entries)) return TRANSFER_INPUT_FAILED;
+  HostReplace out;
+  if (!out.open_inherited(1)) {
+    tell_errno("standard output", out.error());
+    return TRANSFER_OUTPUT_FAILED;
+  }
+  bool write_failed = false;
   std::size_t index_width = std::strlen("Index");
   std::size_t name_width = std::strlen("Name");
   for (const AddressEntry& e : entries) {
@@ -348,7 +356,7 @@ BookTransferStatus book_list(const char* book_name) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     text += '\n';
     const std::string shown = locale_from_utf8(text);
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    if (!write_failed && !out.write(shown.data(), shown.size())) write_failed = true;
     text.clear();
   };
   put_row("Index", 5, "Name", 4, "Address");
@@ -357,9 +365,5 @@ BookTransferStatus book_list(const char* book_name) {
     book_entry_row(e, &row);
     put_row(row.index, field_view(e.short_name).size(), row.name, field_view(e.name).size(), row.address);
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    tell_errno("standard output", errno);
-    return TRANSFER_OUTPUT_FAILED;
-  }
-  return TRANSFER_DONE;
+  return finish_replace(&out, write_failed, out.error(), "standard output");
 }

@@ -19,8 +19,10 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/program_options.h"
 #include "platform/signal_sets.h"
 #include "platform/terminal/terminal.h"
+#include "platform/wake_pipe.h"
 
 namespace {
 
@@ -50,7 +52,6 @@ int other_keys_level = -1;
 // Everything a signal handler touches is set up before the handlers are
 // installed and never changes afterwards, except the flags.
 int tty_fd = -1;
-int wake_pipe[2] = {-1, -1};
 struct termios saved_termios;
 ModeText enter_text;
 ModeText leave_text;
@@ -65,13 +66,7 @@ volatile std::sig_atomic_t stop_noted = 0;
 bool gone = false;
 
 
-void wake() {
-  if (wake_pipe[1] >= 0) {
-    const char byte = 0;
-    const ssize_t ignored = write(wake_pipe[1], &byte, 1);  // a full pipe is awake enough
-    (void)ignored;
-  }
-}
+void wake() { wake_pipe_signal(); }
 
 // Async-signal-safe: only write() and tcsetattr().
 void restore_from_handler() {
@@ -291,22 +286,21 @@ void terminal_open() {
   if (tty_fd >= 0) return;
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    std::fprintf(stderr, "cannot open the terminal (/dev/tty): %s\n", std::strerror(errno));
+    std::fprintf(stderr, "%s: cannot open the terminal (/dev/tty): %s\n", program_name(), std::strerror(errno));
     std::exit(1);
   }
   if (tcgetattr(fd, &saved_termios) != 0) {
-    std::fprintf(stderr, "/dev/tty is not a terminal: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "%s: /dev/tty is not a terminal: %s\n", program_name(), std::strerror(errno));
     close(fd);
     std::exit(1);
   }
-  if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    wake_pipe[0] = wake_pipe[1] = -1;
-  }
+  (void)wake_pipe_open();  // without it the waits rely on the interrupted poll alone
   // A terminal that cannot place the cursor cannot show a screen.
   const char* term = std::getenv("TERM");
   if ((term && std::strcmp(term, "dumb") == 0) || (terminfo_for_term() && !terminfo_string("cup"))) {
-    std::fprintf(stderr, "the terminal (TERM=%s) cannot place the cursor: a full-screen program cannot run on it\n",
-                 term);
+    std::fprintf(stderr,
+                 "%s: the terminal (TERM=%s) cannot place the cursor: a full-screen program cannot run on it\n",
+                 program_name(), term);
     close(fd);
     std::exit(1);
   }
@@ -333,14 +327,9 @@ bool terminal_is_open() { return tty_fd >= 0; }
 
 int terminal_fd() { return tty_fd; }
 
-int terminal_wake_fd() { return wake_pipe[0]; }
+int terminal_wake_fd() { return wake_pipe_fd(); }
 
-void terminal_drain_wake() {
-  if (wake_pipe[0] < 0) return;
-  char buffer[64];
-  while (read(wake_pipe[0], buffer, sizeof buffer) > 0) {
-  }
-}
+void terminal_drain_wake() { wake_pipe_drain(); }
 
 void terminal_write(const char* data, std::size_t length) {
   if (tty_fd < 0) return;

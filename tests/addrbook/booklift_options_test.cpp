@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/param_names.h"
@@ -175,6 +176,24 @@ TEST(ProgramHelp, UsageAndOptionsOnStandardOutput) {
   const Outcome chordix = run_program(BIN + "chordix", work, {"--help"});
   EXPECT_EQ(chordix.status, 0);
   EXPECT_NE(chordix.out.find("Usage:\n      chordix\n"), std::string::npos);
+}
+
+// Without a controlling terminal (a new session) the editors refuse to
+// start, and their message, as every other, begins with the program's name.
+TEST(EditorStart, WithoutATerminalTheMessageNamesTheProgram) {
+  if (std::system("setsid -w true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setsid -w here";
+  const std::vector<std::pair<std::string, std::vector<std::string>>> editors = {{"sysbook", {"BOOK.QAD"}},
+                                                                                {"chordix", {}}};
+  for (const auto& [program, args] : editors) {
+    SCOPED_TRACE(program);
+    TempDir work;
+    write_text(work.at("BOOK.QAD"), small_book());
+    const Outcome got = run_program(BIN + program, work, args, "export TERM=xterm;", "", "setsid -w");
+    EXPECT_EQ(got.status, 1);
+    const std::string start = program + ": cannot open the terminal (/dev/tty): ";
+    EXPECT_EQ(got.err.substr(0, start.size()), start) << got.err;
+    EXPECT_EQ(read_text(work.at("BOOK.QAD")), small_book());
+  }
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // booklift run as a program in a scratch directory: its arguments, exit
 // statuses and output, and the converted file byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -290,7 +293,8 @@ void PrintTo(const LookupCase& c, std::ostream* out) { *out << "on disk " << c.o
 class BookliftLookup : public ::testing::TestWithParam<LookupCase> {};
 
 // Without arguments KORVEL.ADR is found whatever the case of its name on
-// disk, and an existing KORVEL.QAD of any case is replaced, not doubled.
+// disk, and an existing KORVEL.QAD of any case is replaced, not doubled; the
+// book it held is kept under the numbered name.
 TEST_P(BookliftLookup, DefaultNamesIgnoreCase) {
   const LookupCase& c = GetParam();
   TempDir work;
@@ -314,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, BookliftLookup,
     ::testing::Values(LookupCase{{"KORVEL.ADR"}, 0, {"KORVEL.ADR", "KORVEL.QAD"}, "KORVEL.QAD"},
                       LookupCase{{"korvel.adr"}, 0, {"KORVEL.QAD", "korvel.adr"}, "KORVEL.QAD"},
-                      LookupCase{{"Korvel.Adr", "korvel.qad"}, 0, {"Korvel.Adr", "korvel.qad"}, "korvel.qad"},
+                      LookupCase{{"Korvel.Adr", "korvel.qad"}, 0, {"KORVEL-1.QAD", "Korvel.Adr", "korvel.qad"}, "korvel.qad"},
                       LookupCase{{"korvel.adr.adr"}, 1, {"korvel.adr.adr"}, ""}),
     [](const ::testing::TestParamInfo<LookupCase>& info) {
       std::string name;
@@ -430,7 +434,9 @@ TEST(BookliftWriteFailures, LockedBookIsNotReplaced) {
 
 // A directory that refuses new files (as an ordinary user: root becomes
 // nobody for it): an existing book the user may write is rewritten in place
-// (status 0, the same file), a new name cannot be made (status 2).
+// (status 0, the same file) once its old contents are kept in the home
+// directory; with no place for that copy it is not replaced at all; a new
+// name cannot be made (status 2).
 TEST(BookliftWriteFailures, UnwritableDirectory) {
   const bool root = geteuid() == 0;
   if (root && std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "root without setpriv cannot become nobody";
@@ -447,7 +453,18 @@ TEST(BookliftWriteFailures, UnwritableDirectory) {
                                           std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   struct stat before;
   ASSERT_EQ(stat((books / "new.qad").c_str(), &before), 0);
-  EXPECT_EQ(run_booklift(work, {"books/old.adr", "books/new.qad"}, "", as_user).status, 0);
+  const Outcome no_copy = run_booklift(work, {"books/old.adr", "books/new.qad"}, "export HOME=/nonexistent;", as_user);
+  EXPECT_EQ(no_copy.status, 2);
+  EXPECT_NE(no_copy.err.find("books/new.qad: the book there could not be kept"), std::string::npos) << no_copy.err;
+  EXPECT_EQ(read_text((books / "new.qad").string()), "kept");
+  const auto home = work.path() / "home";
+  std::filesystem::create_directory(home);
+  std::filesystem::permissions(home, std::filesystem::perms::all);
+  const Outcome rewritten =
+      run_booklift(work, {"books/old.adr", "books/new.qad"}, "export HOME=" + shell_quoted(home.string()) + ";", as_user);
+  EXPECT_EQ(rewritten.status, 0);
+  EXPECT_EQ(read_text((home / "new-1.qad").string()), "kept");
+  EXPECT_NE(rewritten.err.find("is kept as " + (home / "new-1.qad").string()), std::string::npos) << rewritten.err;
   EXPECT_EQ(read_bytes((books / "new.qad").string()), converted_book(3));
   struct stat after;
   ASSERT_EQ(stat((books / "new.qad").c_str(), &after), 0);
@@ -458,8 +475,9 @@ TEST(BookliftWriteFailures, UnwritableDirectory) {
 }
 
 // A request to stop during a conversion (SIGTERM, SIGINT, SIGHUP) gives it
-// up: 128 + the signal, the target as it was, no temporary file left. The old
-// book comes through a pipe, so that the signal surely lands mid-way.
+// up: death by the signal, the target as it was, no temporary file or copy
+// left. The old book comes through a pipe, so that the signal surely lands
+// mid-way.
 TEST(BookliftSignals, StopDuringAConversionGivesItUp) {
   TempDir work;
   const Bytes part = legacy_book(3000);  // about 3 blocks of records
@@ -487,20 +505,21 @@ TEST(BookliftSignals, StopDuringAConversionGivesItUp) {
     std::fclose(pipe);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal_number);
     EXPECT_EQ(read_text(work.at("new.qad")), "the book that was here before");
     EXPECT_EQ(directory_names(work.path()), (Names{"new.qad", "old.adr"}));
   }
   std::signal(SIGPIPE, saved_pipe);
 }
 
-// A reader that goes away: SIGPIPE is ignored, the write fails, status 2.
+// A reader that goes away: where SIGPIPE was ignored when booklift started,
+// the write fails, status 2.
 TEST(BookliftSignals, ClosedPipeIsAWriteError) {
   TempDir work;
   write_bytes(work.at("old.adr"), legacy_book(50000));
-  const std::string command = "cd " + shell_quoted(work.path().string()) + " && bash -c '" + BOOKLIFT +
-                              " old.adr /dev/stdout | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}'";
+  const std::string command = "cd " + shell_quoted(work.path().string()) + " && bash -c 'trap \"\" PIPE; " + BOOKLIFT +
+                              " old.adr /dev/stdout 2>/dev/null | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
@@ -523,3 +542,371 @@ TEST(BookliftReadFailures, UnreadableOldFile) {
     EXPECT_EQ(directory_names(work.path()), (Names{"folder", "new.qad"}));
   }
 }
+
+// ---- booklift as a well-behaved command ------------------------------------
+// Stops while it waits for input, signals it was started with ignored,
+// descriptors as outputs, a reader that has gone, and an existing book kept.
+
+namespace {
+
+enum class Feed {
+  kNone,          // standard input and output /dev/null
+  kStalledOutput, // standard output a pipe that the test never reads
+  kFifoNoWriter,  // "in" is a FIFO that nobody opens for writing
+  kFifoHeld,      // "in" is a FIFO held open by the test, a part written
+  kStdinHeld,     // standard input is a pipe held open, a part written
+};
+
+struct Child {
+  pid_t pid = -1;
+  int feed = -1;  // the test's end of the FIFO or the pipe (kFifoHeld, kStdinHeld, kStalledOutput)
+};
+
+// Starts booklift (or `wrapper` running it) in `work` with its standard
+// error in `err`, the signals in `ignored` set to SIG_IGN and every other
+// one at its default, as a shell would start it.
+Child start_booklift(const TempDir& work, const std::vector<std::string>& args, Feed feed, const std::string& err,
+                     const std::vector<int>& ignored = {}, const std::string& wrapper = "") {
+  Child child;
+  int stdin_pipe[2] = {-1, -1};
+  int stdout_pipe[2] = {-1, -1};
+  if (feed == Feed::kStdinHeld) {
+    if (pipe2(stdin_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe";
+    child.feed = stdin_pipe[1];
+  } else if (feed == Feed::kStalledOutput) {
+    if (pipe2(stdout_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe";
+    child.feed = stdout_pipe[0];
+  } else if (feed != Feed::kNone) {
+    if (mkfifo(work.at("in").c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo";
+    // Read and write: opening never waits, and the test's end stays a writer.
+    if (feed == Feed::kFifoHeld) child.feed = open(work.at("in").c_str(), O_RDWR | O_CLOEXEC);
+  }
+  std::vector<std::string> argv_text;
+  if (!wrapper.empty()) argv_text.push_back(wrapper);
+  argv_text.push_back(BOOKLIFT);
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  child.pid = fork();
+  if (child.pid == 0) {
+    if (chdir(work.path().c_str()) != 0) _exit(99);
+    const int in = feed == Feed::kStdinHeld ? stdin_pipe[0] : open("/dev/null", O_RDONLY);
+    const int out = feed == Feed::kStalledOutput ? stdout_pipe[1] : open("/dev/null", O_WRONLY);
+    const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || error < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(error, 2) < 0) _exit(97);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int s : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) std::signal(s, SIG_DFL);
+    for (const int s : ignored) std::signal(s, SIG_IGN);
+    execvp(argv[0], argv.data());
+    _exit(98);
+  }
+  if (stdin_pipe[0] >= 0) close(stdin_pipe[0]);
+  if (stdout_pipe[1] >= 0) close(stdout_pipe[1]);
+  return child;
+}
+
+// Waits until booklift sleeps (state S): it has started and blocks, waiting
+// for input that does not come.
+bool blocked_waiting(pid_t pid) {
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  const std::string program = "(booklift)";
+  for (int i = 0; i < 2000; ++i) {
+    const std::string text = read_text(stat);
+    const std::size_t at = text.find(program);
+    if (at != std::string::npos && text.compare(at + program.size(), 3, " S ") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// The wait status; a process still running after a generous while is killed
+// and reported (a hang guard, not a measurement).
+int wait_for(pid_t pid) {
+  int status = 0;
+  for (int i = 0; i < 3000; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ADD_FAILURE() << "booklift did not end";
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+void feed_bytes(int fd, const Bytes& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+void feed_text(int fd, const std::string& text) { feed_bytes(fd, Bytes(text.begin(), text.end())); }
+
+std::string signal_text(int signal_number) { return std::string("SIG") + sigabbrev_np(signal_number); }
+
+}  // namespace
+
+struct StopCase {
+  std::string label;
+  Names args;
+  Feed feed;
+  std::string part;  // what the input has sent when the stop comes
+  int signal_number;
+  std::string left = "nothing was written";  // what standard error says was left
+};
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.label; }
+
+class BookliftStopWhileWaiting : public ::testing::TestWithParam<StopCase> {};
+
+// booklift waits for more input, or for a reader to take its output; the
+// stop ends it at once: death by the signal, nothing written (the book there
+// as it was, no copy of it, no temporary file), and standard error says so.
+TEST_P(BookliftStopWhileWaiting, EndsByTheSignalWithNothingWritten) {
+  const StopCase& c = GetParam();
+  TempDir work;
+  TempDir capture;
+  write_text(work.at("NEW.QAD"), "the book that was here before");
+  if (c.feed == Feed::kStalledOutput) write_text(work.at("BIG.QAD"), c.part);
+  const Child child = start_booklift(work, c.args, c.feed, capture.at("err"));
+  if (c.feed == Feed::kFifoHeld || c.feed == Feed::kStdinHeld) feed_text(child.feed, c.part);
+  ASSERT_TRUE(blocked_waiting(child.pid));
+  kill(child.pid, c.signal_number);
+  const int status = wait_for(child.pid);
+  if (child.feed >= 0) close(child.feed);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), c.signal_number);
+  EXPECT_EQ(read_text(capture.at("err")), "booklift: stopped by " + signal_text(c.signal_number) + "; " + c.left + "\n");
+  EXPECT_EQ(read_text(work.at("NEW.QAD")), "the book that was here before");
+  const Names expected = c.feed == Feed::kStdinHeld        ? Names{"NEW.QAD"}
+                         : c.feed == Feed::kStalledOutput ? Names{"BIG.QAD", "NEW.QAD"}
+                                                           : Names{"NEW.QAD", "in"};
+  EXPECT_EQ(directory_names(work.path()), expected);
+}
+
+namespace {
+
+std::string as_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookliftStopWhileWaiting,
+    ::testing::Values(
+        StopCase{"conversion from a FIFO nobody writes", {"in", "NEW.QAD"}, Feed::kFifoNoWriter, "", SIGTERM},
+        StopCase{"conversion from a FIFO nobody writes, SIGINT", {"in", "NEW.QAD"}, Feed::kFifoNoWriter, "", SIGINT},
+        StopCase{"conversion from a FIFO held open", {"in", "NEW.QAD"}, Feed::kFifoHeld, as_text(legacy_book(5)), SIGTERM},
+        StopCase{"conversion from a FIFO held open, SIGINT", {"in", "NEW.QAD"}, Feed::kFifoHeld, as_text(legacy_book(5)),
+                 SIGINT},
+        StopCase{"conversion from a FIFO held open, SIGHUP", {"in", "NEW.QAD"}, Feed::kFifoHeld, as_text(legacy_book(5)),
+                 SIGHUP},
+        StopCase{"conversion from standard input held open", {"/dev/stdin", "NEW.QAD"}, Feed::kStdinHeld,
+                 as_text(legacy_book(5)), SIGINT},
+        StopCase{"forced import from a pipe held open", {"--import", "csv", "--force", "-", "NEW.QAD"},
+                 Feed::kStdinHeld, "index,name,address\r\nA,Ann,a@x\r\n", SIGINT},
+        StopCase{"import from a FIFO held open", {"--import", "vcard", "--force", "in", "NEW.QAD"}, Feed::kFifoHeld,
+                 "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\n", SIGTERM},
+        StopCase{"export of a book that comes through a FIFO", {"--export", "csv", "in", "NEW.QAD"}, Feed::kFifoHeld,
+                 as_text(converted_book(2)), SIGTERM},
+        StopCase{"list of a book that comes through a pipe", {"--list", "/dev/stdin"}, Feed::kStdinHeld,
+                 as_text(converted_book(2)), SIGHUP, "the output is not complete"},
+        StopCase{"export to a pipe nobody reads", {"--export", "csv", "BIG.QAD"}, Feed::kStalledOutput,
+                 as_text(converted_book(40000)), SIGTERM, "the output is not complete"},
+        StopCase{"conversion to a pipe nobody reads", {"BIG.QAD", "/dev/stdout"}, Feed::kStalledOutput,
+                 as_text(legacy_book(40000)), SIGINT, "the output is not complete"}),
+    param_name_by(&StopCase::label));
+
+struct IgnoredCase {
+  std::string label;
+  std::vector<int> ignored;  // set to SIG_IGN before booklift starts
+  std::string wrapper;       // the command that starts booklift ("" none)
+  int signal_number;
+};
+void PrintTo(const IgnoredCase& c, std::ostream* out) { *out << c.label; }
+
+class BookliftIgnoredSignals : public ::testing::TestWithParam<IgnoredCase> {};
+
+// A signal ignored when booklift started stays ignored: the conversion goes
+// on through it and puts the new book in place, status 0.
+TEST_P(BookliftIgnoredSignals, StayIgnored) {
+  const IgnoredCase& c = GetParam();
+  if (!c.wrapper.empty() && std::system((c.wrapper + " true >/dev/null 2>&1").c_str()) != 0) {
+    GTEST_SKIP() << "no " << c.wrapper << " here";
+  }
+  TempDir work;
+  TempDir capture;
+  const Bytes book = legacy_book(40);
+  const Child child = start_booklift(work, {"in", "NEW.QAD"}, Feed::kFifoHeld, capture.at("err"), c.ignored, c.wrapper);
+  feed_bytes(child.feed, Bytes(book.begin(), book.begin() + 96 * 10));
+  ASSERT_TRUE(blocked_waiting(child.pid));
+  kill(child.pid, c.signal_number);
+  feed_bytes(child.feed, Bytes(book.begin() + 96 * 10, book.end()));
+  // Only the test holds the FIFO open for writing: closing it is the end.
+  close(child.feed);
+  const int status = wait_for(child.pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_bytes(work.at("NEW.QAD")), converted_book(40));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BookliftIgnoredSignals,
+                         ::testing::Values(IgnoredCase{"nohup and a hang-up", {}, "nohup", SIGHUP},
+                                           IgnoredCase{"background job and SIGINT", {SIGINT, SIGQUIT}, "", SIGINT},
+                                           IgnoredCase{"trapped SIGTERM", {SIGTERM}, "", SIGTERM}),
+                         param_name_by(&IgnoredCase::label));
+
+struct ShellCase {
+  std::string label;
+  std::string command;   // run by bash in the scratch directory; $B is booklift
+  std::string expected;  // a command that makes "want" from plain files, or the status and standard error
+};
+void PrintTo(const ShellCase& c, std::ostream* out) { *out << c.label; }
+
+namespace {
+
+// Runs `command` with bash in `work`, $B naming booklift.
+int run_bash(const TempDir& work, const std::string& command) {
+  const std::string line = "cd " + shell_quoted(work.path().string()) + " && B=" + shell_quoted(BOOKLIFT) +
+                           " bash -c " + shell_quoted(command);
+  const int status = std::system(line.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void put_inputs(const TempDir& work) {
+  write_bytes(work.at("old.adr"), legacy_book(3));
+  write_bytes(work.at("book.qad"), converted_book(3));
+  write_text(work.at("in.csv"), "index,name,address\r\nANN,Ann,ann@example.org\r\n");
+}
+
+}  // namespace
+
+class BookliftDescriptorOutputs : public ::testing::TestWithParam<ShellCase> {};
+
+// A descriptor named as the output is written through, from where it stands:
+// the bytes are those booklift writes to a plain file, after what the
+// descriptor already had; nothing is created, renamed or truncated.
+TEST_P(BookliftDescriptorOutputs, WrittenThroughTheDescriptor) {
+  const ShellCase& c = GetParam();
+  TempDir work;
+  put_inputs(work);
+  ASSERT_EQ(run_bash(work, c.command), 0);
+  ASSERT_EQ(run_bash(work, c.expected + " && rm -f ref"), 0);
+  EXPECT_EQ(read_bytes(work.at("got")), read_bytes(work.at("want")));
+  EXPECT_EQ(directory_names(work.path()), (Names{"book.qad", "got", "in.csv", "old.adr", "want"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookliftDescriptorOutputs,
+    ::testing::Values(
+        ShellCase{"conversion to /dev/stdout into a pipe", "$B old.adr /dev/stdout | cat >got", "$B old.adr want"},
+        ShellCase{"conversion to /dev/fd/1 after a first line", "{ echo first; $B old.adr /dev/fd/1; } >got",
+                  "$B old.adr ref && { echo first; cat ref; } >want"},
+        ShellCase{"conversion to /proc/self/fd/3 appended", "echo first >got && $B old.adr /proc/self/fd/3 3>>got",
+                  "$B old.adr ref && { echo first; cat ref; } >want"},
+        ShellCase{"export to /dev/stdout into a pipe", "$B --export vcard book.qad /dev/stdout | cat >got",
+                  "$B --export vcard book.qad want"},
+        ShellCase{"export to standard output after a first line", "{ echo first; $B --export csv book.qad; } >got",
+                  "$B --export csv book.qad ref && { echo first; cat ref; } >want"},
+        ShellCase{"import onto /dev/stdout into a pipe", "$B --import csv in.csv /dev/stdout | cat >got",
+                  "$B --import csv in.csv want"}),
+    param_name_by(&ShellCase::label));
+
+class BookliftReaderGone : public ::testing::TestWithParam<ShellCase> {};
+
+// The reader of standard output goes away early (head): booklift ends
+// quietly by SIGPIPE, as other tools do, and leaves no file behind; where
+// SIGPIPE was ignored when it started, the failed write is told, status 2.
+TEST_P(BookliftReaderGone, EndsQuietlyBySigpipe) {
+  const ShellCase& c = GetParam();
+  TempDir work;
+  write_bytes(work.at("big.adr"), legacy_book(50000));
+  write_bytes(work.at("big.qad"), converted_book(50000));
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE at its default");
+    const std::string trap = ignored ? "trap '' PIPE; " : "";
+    ASSERT_EQ(run_bash(work, trap + c.command + " 2>err | head -c 1 >/dev/null; echo ${PIPESTATUS[0]} >status"), 0);
+    if (ignored) {
+      EXPECT_EQ(read_text(work.at("status")), "2\n");
+      EXPECT_NE(read_text(work.at("err")).find("Broken pipe"), std::string::npos) << read_text(work.at("err"));
+    } else {
+      EXPECT_EQ(read_text(work.at("status")), "141\n");
+      EXPECT_EQ(read_text(work.at("err")), "");
+    }
+    EXPECT_EQ(directory_names(work.path()), (Names{"big.adr", "big.qad", "err", "status"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BookliftReaderGone,
+                         ::testing::Values(ShellCase{"list", "$B --list big.qad", ""},
+                                           ShellCase{"query", "$B --query person big.qad", ""},
+                                           ShellCase{"export", "$B --export ldif big.qad", ""},
+                                           ShellCase{"export to /dev/stdout", "$B --export csv big.qad /dev/stdout", ""},
+                                           ShellCase{"conversion to /dev/stdout", "$B big.adr /dev/stdout", ""}),
+                         param_name_by(&ShellCase::label));
+
+struct KeepCase {
+  std::string label;
+  Names args;
+  std::map<std::string, std::string> before;  // besides old.adr (3 records) and in.csv
+  std::map<std::string, std::string> after;   // every file but those two, exactly
+  std::string err;
+};
+void PrintTo(const KeepCase& c, std::ostream* out) { *out << c.label; }
+
+class BookliftKeepsTheOldBook : public ::testing::TestWithParam<KeepCase> {};
+
+// A conversion onto a book that exists keeps that book under a numbered
+// name and says so, status 0; no copy when there is nothing to lose.
+TEST_P(BookliftKeepsTheOldBook, CopyOnlyWhereABookWouldBeLost) {
+  const KeepCase& c = GetParam();
+  TempDir work;
+  write_bytes(work.at("old.adr"), legacy_book(3));
+  write_text(work.at("in.csv"), "index,name,address\r\nANN,Ann,ann@example.org\r\n");
+  for (const auto& [name, content] : c.before) write_text(work.at(name), content);
+  const Outcome outcome = run_booklift(work, c.args);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, c.err);
+  Names names;
+  for (const auto& [name, content] : c.after) {
+    names.push_back(name);
+    EXPECT_EQ(read_text(work.at(name)), content) << name;
+  }
+  names.push_back("in.csv");
+  names.push_back("old.adr");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(directory_names(work.path()), names);
+}
+
+namespace {
+
+const std::string CONVERTED = as_text(converted_book(3));
+// in.csv imported: the converted header, its one entry marked as the editor
+// writes every record.
+const std::string IMPORTED = as_text(converted_header()) + as_text(new_record(ENTRY_FLAG_MARKED, "ANN", "Ann", "ann@example.org"));
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookliftKeepsTheOldBook,
+    ::testing::Values(
+        KeepCase{"an edited book",
+                 {"old.adr", "NEW.QAD"},
+                 {{"NEW.QAD", "an edited book"}},
+                 {{"NEW.QAD", CONVERTED}, {"NEW-1.QAD", "an edited book"}},
+                 "booklift: the book that was in NEW.QAD is kept as NEW-1.QAD\n"},
+        KeepCase{"the next free number",
+                 {"old.adr", "NEW.QAD"},
+                 {{"NEW.QAD", "edited again"}, {"NEW-1.QAD", "kept before"}},
+                 {{"NEW.QAD", CONVERTED}, {"NEW-1.QAD", "kept before"}, {"NEW-2.QAD", "edited again"}},
+                 "booklift: the book that was in NEW.QAD is kept as NEW-2.QAD\n"},
+        KeepCase{"the default names",
+                 {},
+                 {{"KORVEL.ADR", ""}, {"KORVEL.QAD", "twelve entries"}},
+                 {{"KORVEL.ADR", ""}, {"KORVEL.QAD", as_text(converted_header())}, {"KORVEL-1.QAD", "twelve entries"}},
+                 "booklift: the book that was in KORVEL.QAD is kept as KORVEL-1.QAD\n"},
+        KeepCase{"the same bytes again", {"old.adr", "NEW.QAD"}, {{"NEW.QAD", CONVERTED}}, {{"NEW.QAD", CONVERTED}}, ""},
+        KeepCase{"a device", {"old.adr", "/dev/null"}, {}, {}, ""},
+        KeepCase{"a forced import",
+                 {"--import", "csv", "--force", "in.csv", "NEW.QAD"},
+                 {{"NEW.QAD", "an edited book"}},
+                 {{"NEW.QAD", IMPORTED}},
+                 ""}),
+    param_name_by(&KeepCase::label));

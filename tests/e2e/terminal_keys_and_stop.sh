@@ -78,7 +78,7 @@ status=$(e2e_wait_exit)
 [ "$status" = 1 ] || e2e_fail "sysbook on TERM=dumb ended with $status, not 1"
 # The message wraps at 80 columns: wrapped lines joined, with the history.
 e2e_tmux capture-pane -p -J -S -25 -t "$E2E_SESSION" |
-  grep -qF "the terminal (TERM=dumb) cannot place the cursor: a full-screen program cannot run on it" ||
+  grep -qF "sysbook: the terminal (TERM=dumb) cannot place the cursor: a full-screen program cannot run on it" ||
   e2e_fail "no message for TERM=dumb"
 [ "$(pane_format '#{alternate_on}')" = 0 ] || e2e_fail "the alternate screen was entered on TERM=dumb"
 
