@@ -6,6 +6,8 @@
 
 #include "addrbook/records/book_convert.h"
 #include "addrbook/records/book_text_map.h"
+#include "addrbook/records/book_vdir.h"
+#include "addrbook/records/card_uid.h"
 #include "platform/host.h"
 #include "platform/locale_text.h"
 
@@ -52,10 +54,33 @@ BookTransferStatus finish_replace(HostReplace* replace, bool write_failed, int w
   return TRANSFER_DONE;
 }
 
+// A format's word on an entry, with the entry's place in the book.
+void tell_notice(const char* book_name, unsigned long number, std::string* notice) {
+  if (notice->empty()) return;
+  std::fprintf(stderr, "booklift: %s: entry %lu: %s\n", host_name_for_message(book_name).c_str(), number,
+               notice->c_str());
+  notice->clear();
+}
+
+// The book's entries as its length tells (0 when it cannot be told), for
+// sizing the tables of an export once; the file is left at its start.
+std::size_t book_entry_count(std::FILE* book) {
+  if (std::fseek(book, 0, SEEK_END) != 0) return 0;
+  const long length = std::ftell(book);
+  std::rewind(book);
+  return length > static_cast<long>(BOOK_HEADER_SIZE)
+             ? static_cast<std::size_t>(length - static_cast<long>(BOOK_HEADER_SIZE)) / BOOK_ENTRY_SIZE
+             : 0;
+}
+
 struct ExportRun {
   const BookFormat* format = nullptr;
   std::FILE* out = nullptr;
   AddressBookHeader* header = nullptr;
+  const char* book_name = nullptr;
+  BookIndexFold fold = nullptr;
+  bool wants_uid = false;
+  OccurrenceTable uids;  // the index and address pairs met so far
   BookExportContext context;
   std::string buffer;
   BookExportRow row;
@@ -82,8 +107,10 @@ bool export_entry(const AddressEntry& entry, void* context) {
   }
   begin_export(run);
   book_entry_row(entry, &run->row);
+  if (run->wants_uid) book_entry_uid(entry, run->fold, &run->uids, &run->row);
   run->format->write_entry(&run->buffer, run->row, &run->context);
   ++run->context.count;
+  tell_notice(run->book_name, run->context.count, &run->context.notice);
   if (run->buffer.size() >= FLUSH_BYTES && !write_text(run->out, &run->buffer)) {
     run->write_failed = true;
     run->write_errno = errno;
@@ -161,6 +188,14 @@ bool import_row(const BookImportRow& row, void* context) {
 
 }  // namespace
 
+void book_entry_uid(const AddressEntry& entry, BookIndexFold fold, OccurrenceTable* seen, BookExportRow* row) {
+  const std::string folded = fold(entry);
+  std::string index;
+  book_text_to_utf8(reinterpret_cast<const uint8_t*>(folded.data()), folded.size(), &index);
+  const uint64_t n = seen->count(occurrence_hash(card_uid_key(index, row->address)));
+  row->uid = card_uid(index, row->address, n);
+}
+
 void book_entry_row(const AddressEntry& entry, BookExportRow* row) {
   row->index.clear();
   row->name.clear();
@@ -187,14 +222,18 @@ bool book_load_all(const char* book_name, AddressBookHeader* header, std::vector
 }
 
 BookTransferStatus book_export(const BookFormat* format, const char* book_name, const char* output_name,
-                               int vcard_version) {
+                               const BookExportOptions& options) {
+  if (format->directory) return book_vdir_export(format, book_name, output_name, options);
   std::FILE* book = host_fopen(book_name, "rb");
   if (!book) {
     tell_errno(book_name, errno);
     return TRANSFER_INPUT_FAILED;
   }
-  // The records are read one by one: from a large buffer, few reads.
-  std::setvbuf(book, nullptr, _IOFBF, FLUSH_BYTES);
+  // The records are read one by one from a buffer of our own: stdio
+  // ignores the size asked for a buffer it allocates itself.
+  std::vector<char> read_buffer(FLUSH_BYTES);
+  std::setvbuf(book, read_buffer.data(), _IOFBF, read_buffer.size());
+  const std::size_t expected = book_entry_count(book);
   const bool to_stdout = !output_name || std::strcmp(output_name, "-") == 0;
   const char* shown = to_stdout ? "standard output" : output_name;
   HostReplace replace;
@@ -208,7 +247,13 @@ BookTransferStatus book_export(const BookFormat* format, const char* book_name, 
   run.format = format;
   run.out = to_stdout ? stdout : replace.stream();
   run.header = &header;
-  run.context.vcard_version = vcard_version;
+  run.book_name = book_name;
+  run.fold = options.fold;
+  run.context.vcard_version = options.vcard_version;
+  run.context.expected_entries = expected;
+  if (options.base_dn) run.context.base_dn = options.base_dn;
+  run.wants_uid = (format->wants_uid || options.base_dn) && options.fold;
+  if (run.wants_uid) run.uids.reserve(expected);
   const BookReadResult result = book_read_records(book, &header, export_entry, &run);
   const int read_errno = errno;
   std::fclose(book);
@@ -247,13 +292,22 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
     tell_failure(book_name, "the book exists (--force replaces it, --merge adds to it)");
     return TRANSFER_OUTPUT_FAILED;
   }
-  std::FILE* input = from_stdin ? stdin : host_fopen(input_name, "rb");
-  if (!input) {
+  // A directory format reads the cards of the directory, one file each.
+  std::vector<std::string> cards;
+  if (format->directory) {
+    if (from_stdin || !host_is_directory(input_name)) {
+      tell_failure(from_stdin ? "standard input" : input_name, "not a directory");
+      return TRANSFER_INPUT_FAILED;
+    }
+    cards = book_vdir_cards(input_name);
+  }
+  std::FILE* input = format->directory ? nullptr : from_stdin ? stdin : host_fopen(input_name, "rb");
+  if (!input && !format->directory) {
     tell_errno(input_name, errno);
     return TRANSFER_INPUT_FAILED;
   }
   const auto close_input = [&] {
-    if (!from_stdin) std::fclose(input);
+    if (input && !from_stdin) std::fclose(input);
   };
 
   ImportRun run;
@@ -285,20 +339,41 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
   }
   run.out = replace.stream();
 
-  BookLineReader reader;
-  reader.file = input;
-  BookParseError error;
-  const bool parsed = format->read(&reader, import_row, &run, &error);
-  const int read_errno = errno;
-  close_input();
-  if (!parsed || reader.read_failed) {
+  // One input, or each card of a directory with its own name in messages.
+  const auto read_input = [&](std::FILE* file, const char* name, const char* name_shown) {
+    BookLineReader reader;
+    reader.file = file;
+    run.input_name = name_shown;
+    run.report.source = name_shown;
+    BookParseError error;
+    const bool parsed = format->read(&reader, import_row, &run, &error);
+    const int read_errno = errno;
+    if (parsed && !reader.read_failed) return true;
     if (!parsed) {
-      std::fprintf(stderr, "booklift: %s: line %ld: %s\n", shown, error.line, error.message.c_str());
+      std::fprintf(stderr, "booklift: %s: line %ld: %s\n", name_shown, error.line, error.message.c_str());
     } else {
-      tell_errno(from_stdin ? "standard input" : input_name, read_errno);
+      tell_errno(name, read_errno);
     }
-    return TRANSFER_INPUT_FAILED;
+    return false;
+  };
+  bool read_all = true;
+  if (!format->directory) {
+    read_all = read_input(input, from_stdin ? "standard input" : input_name, shown);
+    close_input();
   }
+  for (const std::string& card : cards) {
+    if (!read_all || run.stopped) break;
+    const std::string card_shown = host_name_for_message(card.c_str());
+    std::FILE* file = host_fopen_regular(card.c_str());
+    if (!file) {
+      tell_errno(card.c_str(), errno);
+      read_all = false;
+      break;
+    }
+    read_all = read_input(file, card.c_str(), card_shown.c_str());
+    std::fclose(file);
+  }
+  if (!read_all) return TRANSFER_INPUT_FAILED;
   // The caller ends with the signal's status; the replacement aborts itself.
   if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
   if (options.merge && !run.write_failed) {

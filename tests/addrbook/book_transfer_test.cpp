@@ -82,11 +82,20 @@ void write_book(const std::string& path, const std::vector<AddressEntry>& entrie
   write_bytes(path, bytes);
 }
 
+BookExportOptions export_options(int vcard_version, const char* base_dn = nullptr) {
+  BookExportOptions options;
+  options.vcard_version = vcard_version;
+  options.base_dn = base_dn;
+  options.fold = entry_index_folded;
+  return options;
+}
+
 std::string export_text(const char* format, const std::vector<AddressEntry>& entries,
-                        const std::string& long_name = "", int vcard_version = 4) {
+                        const std::string& long_name = "", int vcard_version = 4, const char* base_dn = nullptr) {
   TempDir dir;
   write_book(dir.at("BOOK.QAD"), entries, long_name);
-  EXPECT_EQ(book_export(book_format_find(format), dir.at("BOOK.QAD").c_str(), dir.at("out").c_str(), vcard_version),
+  EXPECT_EQ(book_export(book_format_find(format), dir.at("BOOK.QAD").c_str(), dir.at("out").c_str(),
+                        export_options(vcard_version, base_dn)),
             TRANSFER_DONE);
   return read_text(dir.at("out"));
 }
@@ -142,6 +151,7 @@ struct ExportCase {
   std::string long_name;
   int vcard_version;
   std::string expected;
+  const char* base_dn = nullptr;  // ldif: the directory's form
 };
 void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.label; }
 
@@ -149,7 +159,7 @@ class ExportFormats : public ::testing::TestWithParam<ExportCase> {};
 
 TEST_P(ExportFormats, ExactOutput) {
   const ExportCase& c = GetParam();
-  EXPECT_EQ(export_text(c.format, c.entries, c.long_name, c.vcard_version), c.expected);
+  EXPECT_EQ(export_text(c.format, c.entries, c.long_name, c.vcard_version, c.base_dn), c.expected);
 }
 
 const std::vector<AddressEntry> MIXED = {
@@ -171,20 +181,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "index,name,address\r\n\xE2\x98\xBA\xE2\x97\x99\xE2\x99\xAA\xE2\x86\x90\xE2\x8C\x82,\xE2\x97\x8B\xC2\xA0,\r\n"},
         ExportCase{"vcard 4.0", "vcard", MIXED, "Friends; old", 4,
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Anna M\xC3\xBCller\r\nNICKNAME:ANNA\r\nEMAIL:anna@example.org\r\n"
-                   "CATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"
+                   "UID:e4b6877b-da4a-5764-a4ee-5e60873f1347\r\nCATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Comma\\, \"Quote\"\\; semi: colon \\\\\r\nEMAIL:x@y\r\n"
-                   "CATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"
+                   "UID:e924e361-bf51-546c-a18b-55090ed6d936\r\nCATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN: lead\r\nNICKNAME:K\xC3\xB6LN\r\n"
-                   "CATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"},
+                   "UID:51e41465-f402-5bc4-bc9c-c8faff1b6a74\r\nCATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"},
         // 75 octets a line at most, never inside a UTF-8 sequence: "FN:x"
         // and 23 blocks (73 octets), then a space and 24 (73), then 2.
         ExportCase{"vcard folding", "vcard", {entry("", "x" + repeat("\xDB", 49), "")}, "", 4,
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:x" + repeat(FULL_BLOCK, 23) + "\r\n " + repeat(FULL_BLOCK, 24) +
-                       "\r\n " + repeat(FULL_BLOCK, 2) + "\r\nEND:VCARD\r\n"},
+                       "\r\n " + repeat(FULL_BLOCK, 2) + "\r\nUID:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\nEND:VCARD\r\n"},
         ExportCase{"vcard 3.0", "vcard", {entry("AM", "Anna Maria M\x81ller", "am@example.org"), entry("", "", "")}, "", 3,
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;Anna Maria;;;\r\nFN:Anna Maria M\xC3\xBCller\r\n"
-                   "NICKNAME:AM\r\nEMAIL;TYPE=INTERNET:am@example.org\r\nEND:VCARD\r\n"
-                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n"},
+                   "NICKNAME:AM\r\nEMAIL;TYPE=INTERNET:am@example.org\r\nUID:c34997a9-94a5-5b5f-94f8-75d02ff39d23\r\nEND:VCARD\r\n"
+                   // Nothing to show: the UID stands in for the name.
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\n"
+                   "UID:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\nEND:VCARD\r\n"},
         ExportCase{"ldif", "ldif",
                    {entry("ANNA", "Anna M\x81ller", "anna@example.org"), entry("", "Plain Name", "p@x.org"),
                     entry("", "Plain Name", "p@x.org"), entry(" lead", "a,b+c=d", "")},
@@ -192,24 +204,81 @@ INSTANTIATE_TEST_SUITE_P(
                    "version: 1\n\n"
                    "dn:: Y249QW5uYSBNw7xsbGVyLG1haWw9YW5uYUBleGFtcGxlLm9yZw==\n" +
                    LDIF_CLASSES +
-                   "cn:: QW5uYSBNw7xsbGVy\nmail: anna@example.org\nmozillaNickname: ANNA\n\n"
+                   "cn:: QW5uYSBNw7xsbGVy\nsn:: TcO8bGxlcg==\nmail: anna@example.org\nmozillaNickname: ANNA\n\n"
                    "dn: cn=Plain Name,mail=p@x.org\n" +
                    LDIF_CLASSES +
-                   "cn: Plain Name\nmail: p@x.org\n\n"
+                   "cn: Plain Name\nsn: Name\nmail: p@x.org\n\n"
                    "dn: cn=Plain Name (2),mail=p@x.org\n" +
                    LDIF_CLASSES +
-                   "cn: Plain Name\nmail: p@x.org\n\n"
+                   "cn: Plain Name\nsn: Name\nmail: p@x.org\n\n"
                    "dn: cn=a\\,b\\+c\\=d,mail=\n" +
                    LDIF_CLASSES +
-                   "cn: a,b+c=d\nmozillaNickname:: IGxlYWQ=\n\n"},
+                   "cn: a,b+c=d\nsn: a,b+c=d\nmozillaNickname:: IGxlYWQ=\n\n"},
         ExportCase{"mutt", "mutt",
                    {entry("ANNA", "Anna M\x81ller", "anna@x"), entry("", "Bob `id` $HOME #1;", "b@x"),
                     entry("TWO WORDS", "O'Neil, \"Carl\"", "c@x"), entry("", "", "d@x")},
                    "", 4,
                    "alias ANNA Anna M\xC3\xBCller <anna@x>\n"
-                   "alias Bob_\\`id\\`_\\$HOME_\\#1\\; \\\"Bob \\`id\\` \\$HOME \\#1\\;\\\" <b@x>\n"
-                   "alias O\\'Neil,_\\\"Carl\\\" \\\"O\\'Neil, \\\\\\\"Carl\\\\\\\"\\\" <c@x>\n"
+                   "alias Bob_id_HOME_1 \\\"Bob \\`id\\` \\$HOME \\#1\\;\\\" <b@x>\n"
+                   "alias TWO_WORDS \\\"O\\'Neil, \\\\\\\"Carl\\\\\\\"\\\" <c@x>\n"
                    "alias entry4 <d@x>\n"},
+        // No name: the index stands in, else the address, else the UID. A
+        // name equal to its index carries an N, so reading keeps it. One
+        // index (folded) and address twice: the second card is number 2.
+        ExportCase{"vcard 4.0, stand-ins and occurrences", "vcard",
+                   {entry("ANNA", "", "a@x"), entry("anna", "anna", "a@x"), entry("", "", "only@x"), entry("", "", "")},
+                   "", 4,
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:ANNA\r\nNICKNAME:ANNA\r\nEMAIL:a@x\r\n"
+                   "UID:131e7e5b-a7c7-5d70-a5fa-4d01679821ad\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nN:anna;;;;\r\nFN:anna\r\nNICKNAME:anna\r\nEMAIL:a@x\r\n"
+                   "UID:c555dff0-b16e-555c-ad76-6455d01194cd\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:only@x\r\nEMAIL:only@x\r\n"
+                   "UID:b0c02159-67f6-5647-a623-e910c690adbf\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\n"
+                   "UID:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\nEND:VCARD\r\n"},
+        // The directory's form: uid=UID under the base, the index as
+        // initials, nothing a stock directory lacks the schema of.
+        ExportCase{"ldif under a base dn", "ldif",
+                   {entry("ANNA", "Anna M\x81ller", "a@x"), entry("", "", "only@x"), entry("ANNA", "ANNA", "a@x")},
+                   "", 4,
+                   "version: 1\n\n"
+                   "dn: uid=131e7e5b-a7c7-5d70-a5fa-4d01679821ad,ou=people,dc=example,dc=org\n"
+                   "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
+                   "uid: 131e7e5b-a7c7-5d70-a5fa-4d01679821ad\ncn:: QW5uYSBNw7xsbGVy\nsn:: TcO8bGxlcg==\nmail: a@x\n"
+                   "initials: ANNA\n\n"
+                   "dn: uid=b0c02159-67f6-5647-a623-e910c690adbf,ou=people,dc=example,dc=org\n"
+                   "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
+                   "uid: b0c02159-67f6-5647-a623-e910c690adbf\ncn: only@x\nsn: only@x\nmail: only@x\n\n"
+                   "dn: uid=c555dff0-b16e-555c-ad76-6455d01194cd,ou=people,dc=example,dc=org\n"
+                   "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
+                   "uid: c555dff0-b16e-555c-ad76-6455d01194cd\ncn: ANNA\nsn: ANNA\ndisplayName: ANNA\nmail: a@x\n"
+                   "initials: ANNA\n\n",
+                   "ou=people,dc=example,dc=org"},
+        // The mail clients' form: a nameless entry's cn from its index or
+        // address; a name taken for a numbered dn is not given twice.
+        ExportCase{"ldif, stand-ins and numbered dns", "ldif",
+                   {entry("JD", "", "j@x"), entry("", "Jo", "j@x"), entry("", "Jo", "j@x"), entry("", "Jo (2)", "j@x")},
+                   "", 4,
+                   "version: 1\n\n"
+                   "dn: cn=JD,mail=j@x\n" + LDIF_CLASSES + "cn: JD\nsn: JD\nmail: j@x\nmozillaNickname: JD\n\n"
+                   "dn: cn=Jo,mail=j@x\n" + LDIF_CLASSES + "cn: Jo\nsn: Jo\nmail: j@x\n\n"
+                   "dn: cn=Jo (2),mail=j@x\n" + LDIF_CLASSES + "cn: Jo\nsn: Jo\nmail: j@x\n\n"
+                   "dn: cn=Jo (2) (2),mail=j@x\n" + LDIF_CLASSES + "cn: Jo (2)\nsn: (2)\nmail: j@x\n\n"},
+        // Keys of the characters mutt takes, unique regardless of case, never
+        // an option; a name with an RFC 5322 special quoted; no entry without
+        // an address.
+        ExportCase{"mutt keys and names", "mutt",
+                   {entry("Doe,J", "Doe, John", "jd@x"), entry("ANNA", "Anna", "a@x"), entry("anna", "Anna B", "b@x"),
+                    entry("\x8ERZTE", "", "arzt@x"), entry("-group", "", "g@x"), entry("NONE", "No Address", ""),
+                    entry("\"Q\"", "", "q@x"), entry("ANNA_2", "", "c@x")},
+                   "", 4,
+                   "alias Doe_J \\\"Doe, John\\\" <jd@x>\n"
+                   "alias ANNA Anna <a@x>\n"
+                   "alias anna_2 Anna B <b@x>\n"
+                   "alias ARZTE <arzt@x>\n"
+                   "alias _-group <g@x>\n"
+                   "alias Q <q@x>\n"
+                   "alias ANNA_2_2 <c@x>\n"},
         ExportCase{"abook", "abook", {entry("ANNA", "Anna M\x81ller", "anna@x,second@x"), entry("", "No Index", "")}, "",
                    4,
                    "# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n\n"

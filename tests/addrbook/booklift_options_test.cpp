@@ -166,7 +166,7 @@ TEST(ProgramHelp, UsageAndOptionsOnStandardOutput) {
   EXPECT_EQ(booklift.out.find("\nCorvane Mail v2.1 - booklift"), 0u);
   EXPECT_NE(booklift.out.find("   Usage: booklift [<oldfile> <newfile>]\n"), std::string::npos);
   EXPECT_NE(booklift.out.find("booklift --export FORMAT BOOK [OUTPUT]"), std::string::npos);
-  EXPECT_NE(booklift.out.find("csv, vcard, ldif (export and import); mutt, abook (export only)"), std::string::npos);
+  EXPECT_NE(booklift.out.find("csv, vcard, vdir, ldif (export and import); mutt, abook (export only)"), std::string::npos);
   EXPECT_EQ(booklift.err, "");
   const Outcome sysbook = run_program(BIN + "sysbook", work, {"--help"});
   EXPECT_EQ(sysbook.status, 0);

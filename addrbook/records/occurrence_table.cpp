@@ -1,0 +1,76 @@
+// Linear probing over a table sized once from the book's length (a little
+// over 4/3 slots an entry), grown by doubling only when more distinct texts
+// come than that.
+#include "addrbook/records/occurrence_table.h"
+
+namespace {
+
+constexpr int COUNT_BITS = 16;
+constexpr uint64_t COUNT_MASK = (uint64_t{1} << COUNT_BITS) - 1;
+constexpr std::size_t SMALLEST = 64;
+
+uint64_t mix(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+// The slot a fingerprint starts from, from its own bits, so that growing
+// can place the stored slots again.
+std::size_t home(uint64_t fingerprint, std::size_t capacity) {
+  return static_cast<std::size_t>((static_cast<unsigned __int128>(mix(fingerprint)) * capacity) >> 64);
+}
+
+}  // namespace
+
+uint64_t occurrence_hash(std::string_view text) {
+  uint64_t hash = 1469598103934665603ULL;
+  for (char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ULL;
+  return mix(hash);
+}
+
+void OccurrenceTable::reserve(std::size_t expected) {
+  const std::size_t capacity = expected + expected / 3 + SMALLEST;
+  if (capacity > slots_.size()) grow(capacity);
+}
+
+void OccurrenceTable::grow(std::size_t capacity) {
+  std::vector<uint64_t> old;
+  old.swap(slots_);
+  slots_.assign(capacity, 0);
+  for (const uint64_t slot : old) {
+    if (slot == 0) continue;
+    std::size_t at = home(slot >> COUNT_BITS, capacity);
+    while (slots_[at] != 0) at = at + 1 == capacity ? 0 : at + 1;
+    slots_[at] = slot;
+  }
+}
+
+uint64_t OccurrenceTable::count(uint64_t hash) {
+  if (slots_.empty()) reserve(0);
+  // Fingerprint 0 would read as an empty slot.
+  uint64_t fingerprint = hash >> COUNT_BITS;
+  if (fingerprint == 0) fingerprint = 1;
+  const std::size_t capacity = slots_.size();
+  // A slot whose count is full passes on to another of the same fingerprint
+  // further on: the counts of all of them add up.
+  uint64_t before = 0;
+  std::size_t at = home(fingerprint, capacity);
+  for (;;) {
+    const uint64_t slot = slots_[at];
+    if (slot == 0) break;
+    if ((slot >> COUNT_BITS) == fingerprint) {
+      if ((slot & COUNT_MASK) != COUNT_MASK) {
+        slots_[at] = slot + 1;
+        return before + (slot & COUNT_MASK) + 1;
+      }
+      before += COUNT_MASK;
+    }
+    at = at + 1 == capacity ? 0 : at + 1;
+  }
+  slots_[at] = (fingerprint << COUNT_BITS) | 1;
+  if (++used_ * 4 > capacity * 3) grow(capacity * 2);
+  return before + 1;
+}
