@@ -3,8 +3,11 @@
 // trips of every byte value; inputs that do not parse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -401,7 +404,28 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"ldif: abook's own output", "ldif",
                    "version: 1\ndn:: Y249QW5uYSxtYWlsPWFAeA==\ncn: Anna\nmail: a@x\nxmozillanickname: ANNA\nobjectclass: top\n"
                    "objectclass: person\n\n",
-                   {entry("ANNA", "Anna", "a@x")}}),
+                   {entry("ANNA", "Anna", "a@x")}},
+        // A display name that only repeats the nickname, the address or the
+        // UID stands in for a missing name; with an N it is the name.
+        ImportCase{"vcard: FN standing in for a missing name", "vcard",
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:a@x\r\nEMAIL:a@x\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:BOB\r\nNICKNAME:BOB\r\nEMAIL:b@x\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:u-1\r\nUID:u-1\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nN:CAT;;;;\r\nFN:CAT\r\nNICKNAME:CAT\r\nEMAIL:c@x\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Dora\r\nNICKNAME:DORA\r\nEMAIL:Dora\r\nEND:VCARD\r\n",
+                   {entry("", "", "a@x"), entry("BOB", "", "b@x"), entry("", "", ""), entry("CAT", "CAT", "c@x"),
+                    entry("DORA", "", "Dora")}},
+        // ldapsearch -L as it prints a search: comments, the records, then
+        // its trailer; the directory's form with the index as initials.
+        ImportCase{"ldif: ldapsearch's whole output", "ldif",
+                   "# extended LDIF\n#\n# LDAPv3\n# base <ou=people,dc=example,dc=org> with scope subtree\n"
+                   "# filter: (objectclass=*)\n# requesting: ALL\n#\n\nversion: 1\n\n"
+                   "# u1, people, example.org\ndn: uid=u1,ou=people,dc=example,dc=org\nobjectClass: top\n"
+                   "objectClass: inetOrgPerson\nuid: u1\ncn: Anna Smith\nsn: Smith\nmail: a@x\ninitials: ANNA\n\n"
+                   "# u2, people, example.org\ndn: uid=u2,ou=people,dc=example,dc=org\nuid: u2\ncn: b@x\nsn: b@x\n"
+                   "mail: b@x\n\n"
+                   "# search result\nsearch: 2\nresult: 0 Success\n\n# numResponses: 3\n# numEntries: 2\n",
+                   {entry("ANNA", "Anna Smith", "a@x"), entry("", "", "b@x")}}),
     param_name_by(&ImportCase::label));
 
 // ---- Inputs that do not parse: status 1, and no book written ------------------------
@@ -494,3 +518,98 @@ TEST(ImportMerge, AddsToTheBookInTheEditorsOrder) {
 }
 
 }  // namespace
+
+// ---- A vdir: one card a file, the book its master --------------------------------
+
+namespace {
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(dir)) names.push_back(item.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string card_of(const AddressEntry& e) {
+  TempDir dir;
+  return export_text("vcard", {e});
+}
+
+
+}  // namespace
+
+TEST(Vdir, ExportKeepsUnchangedCardsReplacesChangedOnesAndRemovesOnlyItsOwn) {
+  TempDir dir;
+  const std::string cards = dir.at("cards");
+  std::filesystem::create_directory(cards);
+  const AddressEntry anna = entry("ANNA", "Anna", "a@x");
+  const AddressEntry bob = entry("BOB", "Bob", "b@x");
+  const AddressEntry carl = entry("CARL", "Carl", "c@x");
+  const std::string anna_file = cards + "/131e7e5b-a7c7-5d70-a5fa-4d01679821ad.vcf";
+  // Files the book did not write: a note, another program's card (a random
+  // UUID, version 4) and one of the derived form with another extension.
+  write_text(cards + "/notes.txt", "mine");
+  write_text(cards + "/0f8fad5b-d9cb-469f-a165-70867728950e.vcf", "theirs");
+  write_text(cards + "/75667bff-6025-5917-8038-7f8fe2cc785b.bak", "kept");
+
+  write_book(dir.at("BOOK.QAD"), {anna, bob, carl}, "");
+  const BookFormat* vdir = book_format_find("vdir");
+  ASSERT_NE(vdir, nullptr);
+  ASSERT_EQ(book_export(vdir, dir.at("BOOK.QAD").c_str(), cards.c_str(), export_options(4)), TRANSFER_DONE);
+  EXPECT_EQ(files_in(cards).size(), 6u);
+  EXPECT_EQ(read_text(anna_file), card_of(anna));
+  // A card written again would take the time of that write.
+  const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  std::filesystem::last_write_time(anna_file, long_ago);
+
+  // Bob renamed (same UID, new bytes), Carl gone, Dora new.
+  const AddressEntry bob_renamed = entry("BOB", "Robert", "b@x");
+  const AddressEntry dora = entry("DORA", "Dora", "d@x");
+  write_book(dir.at("BOOK.QAD"), {anna, bob_renamed, dora}, "");
+  std::string carl_file, bob_file;
+  for (const std::string& name : files_in(cards)) {
+    if (read_text(cards + "/" + name) == card_of(carl)) carl_file = cards + "/" + name;
+    if (read_text(cards + "/" + name) == card_of(bob)) bob_file = cards + "/" + name;
+  }
+  ASSERT_FALSE(carl_file.empty());
+  ASSERT_FALSE(bob_file.empty());
+  ASSERT_EQ(book_export(vdir, dir.at("BOOK.QAD").c_str(), cards.c_str(), export_options(4)), TRANSFER_DONE);
+
+  EXPECT_EQ(std::filesystem::last_write_time(anna_file), long_ago) << "an unchanged card was written again";
+  EXPECT_EQ(read_text(bob_file), card_of(bob_renamed));
+  EXPECT_FALSE(std::filesystem::exists(carl_file));
+  EXPECT_EQ(read_text(cards + "/notes.txt"), "mine");
+  EXPECT_EQ(read_text(cards + "/0f8fad5b-d9cb-469f-a165-70867728950e.vcf"), "theirs");
+  EXPECT_EQ(read_text(cards + "/75667bff-6025-5917-8038-7f8fe2cc785b.bak"), "kept");
+  EXPECT_EQ(files_in(cards).size(), 6u);
+
+  // And back: the ".vcf" files only, each card its file's name in messages.
+  std::filesystem::remove(cards + "/0f8fad5b-d9cb-469f-a165-70867728950e.vcf");
+  BookImportOptions options;
+  ASSERT_EQ(book_import(vdir, cards.c_str(), dir.at("BACK.QAD").c_str(), options), TRANSFER_DONE);
+  AddressBookHeader header;
+  std::vector<AddressEntry> back;
+  ASSERT_TRUE(book_load_all(dir.at("BACK.QAD").c_str(), &header, &back));
+  std::vector<std::string> got, want;
+  for (const AddressEntry& e : back) got.push_back(describe(e));
+  for (AddressEntry e : {anna, bob_renamed, dora}) want.push_back(describe(AddressEntry{0, e.short_name, e.name, e.address}));
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+}
+
+TEST(Vdir, RefusesWhatIsNotADirectoryAndABadCardWritesNoBook) {
+  TempDir dir;
+  write_book(dir.at("BOOK.QAD"), {entry("A", "A", "a@x")}, "");
+  const BookFormat* vdir = book_format_find("vdir");
+  EXPECT_EQ(book_export(vdir, dir.at("BOOK.QAD").c_str(), dir.at("missing").c_str(), export_options(4)),
+            TRANSFER_OUTPUT_FAILED);
+  EXPECT_EQ(book_export(vdir, dir.at("BOOK.QAD").c_str(), "-", export_options(4)), TRANSFER_OUTPUT_FAILED);
+  BookImportOptions options;
+  EXPECT_EQ(book_import(vdir, dir.at("BOOK.QAD").c_str(), dir.at("NEW.QAD").c_str(), options), TRANSFER_INPUT_FAILED);
+  std::filesystem::create_directory(dir.at("cards"));
+  write_text(dir.at("cards/a.vcf"), card_of(entry("A", "A", "a@x")));
+  write_text(dir.at("cards/b.vcf"), "BEGIN:VCARD\r\nFN:no end\r\n");
+  EXPECT_EQ(book_import(vdir, dir.at("cards").c_str(), dir.at("NEW.QAD").c_str(), options), TRANSFER_INPUT_FAILED);
+  EXPECT_FALSE(std::filesystem::exists(dir.at("NEW.QAD")));
+}
