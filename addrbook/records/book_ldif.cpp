@@ -113,7 +113,8 @@ void put_dn_value(std::string* out, const std::string& value) {
       *out += "\\00";
       continue;
     }
-    if (edge || std::strchr("\"+,;<>\\=", c)) *out += '\\';
+    const bool special = c == '"' || c == '+' || c == ',' || c == ';' || c == '<' || c == '>' || c == '\\' || c == '=';
+    if (edge || special) *out += '\\';
     *out += c;
   }
 }
@@ -125,26 +126,28 @@ std::string last_word(const std::string& name) {
   return space == std::string::npos ? trimmed : trimmed.substr(space + 1);
 }
 
-// The mail clients' dn of an entry; the later entries of one cn and address
-// carry a number after the cn, one that no other entry's dn has.
-std::string client_dn(const std::string& cn, const BookExportRow& row, BookExportContext* context) {
-  const auto dn_of = [&](const std::string& shown) {
-    std::string dn = "cn=";
-    put_dn_value(&dn, shown);
-    dn += ",mail=";
-    put_dn_value(&dn, row.address);
-    return dn;
-  };
-  std::string dn = dn_of(cn);
-  uint64_t n = context->seen.count(occurrence_hash(dn));
+std::string client_dn_of(const std::string& shown, const std::string& address) {
+  std::string dn = "cn=";
+  put_dn_value(&dn, shown);
+  dn += ",mail=";
+  put_dn_value(&dn, address);
+  return dn;
+}
+
+// The mail clients' dn of an entry, `first` (of hash `hash`) unless taken:
+// the later entries of one cn and address carry a number after the cn, one
+// that no other entry's dn has.
+std::string client_dn(std::string first, uint64_t hash, const std::string& cn, const BookExportRow& row,
+                      BookExportContext* context) {
+  uint64_t n = context->seen.count(hash);
   // Each dn given was counted the first time when it was given, so a
   // numbered one counted before is someone else's: take the next number.
   while (n > 1) {
-    dn = dn_of(cn + " (" + std::to_string(n) + ")");
-    if (context->seen.count(occurrence_hash(dn)) == 1) break;
+    first = client_dn_of(cn + " (" + std::to_string(n) + ")", row.address);
+    if (context->seen.count(occurrence_hash(first)) == 1) break;
     ++n;
   }
-  return dn;
+  return first;
 }
 
 std::string lower(std::string text) {
@@ -165,14 +168,22 @@ void book_ldif_write_entry(std::string* out, const BookExportRow& row, BookExpor
                           : !row.address.empty() ? row.address
                                                  : row.uid;
   const bool directory = !context->base_dn.empty();
+  std::size_t dn_at = 0;
+  std::string dn;
+  uint64_t dn_hash = 0;
   if (directory) {
-    std::string dn = "uid=" + row.uid + ",";
+    dn = "uid=" + row.uid + ",";
     dn += context->base_dn;
     put_attribute(out, "dn", dn);
     *out += "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n";
     put_attribute(out, "uid", row.uid);
   } else {
-    put_attribute(out, "dn", client_dn(cn, row, context));
+    // The dn's slot is fetched from memory while the rest of the record is
+    // written; the dn goes in front of it once it is settled.
+    dn = client_dn_of(cn, row.address);
+    dn_hash = occurrence_hash(dn);
+    context->seen.prefetch(dn_hash);
+    dn_at = out->size();
     *out += "objectclass: top\nobjectclass: person\nobjectclass: inetOrgPerson\nobjectclass: mozillaAbPersonAlpha\n";
   }
   put_attribute(out, "cn", cn);
@@ -181,6 +192,11 @@ void book_ldif_write_entry(std::string* out, const BookExportRow& row, BookExpor
   if (!row.name.empty() && (row.name == row.index || row.name == row.address)) put_attribute(out, "displayName", row.name);
   if (!row.address.empty()) put_attribute(out, "mail", row.address);
   if (!row.index.empty()) put_attribute(out, directory ? "initials" : "mozillaNickname", row.index);
+  if (!directory) {
+    std::string line;
+    put_attribute(&line, "dn", client_dn(std::move(dn), dn_hash, cn, row, context));
+    out->insert(dn_at, line);
+  }
   *out += '\n';
 }
 

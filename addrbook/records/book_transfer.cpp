@@ -93,6 +93,9 @@ struct ExportRun {
 void begin_export(ExportRun* run) {
   if (run->begun) return;
   run->begun = true;
+  // Room for a block and the entry that fills it, so the buffer never
+  // doubles on its way to a flush.
+  run->buffer.reserve(FLUSH_BYTES + 64 * 1024);
   run->context.long_name.clear();
   // The header's long name is a NUL-terminated text of at most 49 bytes.
   book_text_to_utf8(run->header->long_name.data(), run->header->long_name.size() - 1, &run->context.long_name);

@@ -1,6 +1,6 @@
-// Linear probing over a table sized once from the book's length (a little
-// over 4/3 slots an entry), grown by doubling only when more distinct texts
-// come than that.
+// Linear probing over a table sized once from the book's length (7 slots
+// for 6 entries: a million-entry book in about 9 MB), grown by doubling
+// only when more distinct texts come than that.
 #include "addrbook/records/occurrence_table.h"
 
 namespace {
@@ -26,13 +26,22 @@ std::size_t home(uint64_t fingerprint, std::size_t capacity) {
 }  // namespace
 
 uint64_t occurrence_hash(std::string_view text) {
-  uint64_t hash = 1469598103934665603ULL;
-  for (char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ULL;
-  return mix(hash);
+  // Eight bytes a step (little-endian order, whatever the machine's), the
+  // length in the start value so that trailing NULs count.
+  uint64_t hash = 0x9E3779B97F4A7C15ULL ^ text.size();
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | static_cast<uint8_t>(text[at + static_cast<std::size_t>(i)]);
+    hash = mix(hash ^ word);
+  }
+  uint64_t tail = 0;
+  for (std::size_t i = text.size(); i > at; --i) tail = (tail << 8) | static_cast<uint8_t>(text[i - 1]);
+  return mix(hash ^ tail ^ 0xFF51AFD7ED558CCDULL);
 }
 
 void OccurrenceTable::reserve(std::size_t expected) {
-  const std::size_t capacity = expected + expected / 3 + SMALLEST;
+  const std::size_t capacity = expected + expected / 6 + SMALLEST;
   if (capacity > slots_.size()) grow(capacity);
 }
 
@@ -48,11 +57,23 @@ void OccurrenceTable::grow(std::size_t capacity) {
   }
 }
 
+namespace {
+
+uint64_t fingerprint_of(uint64_t hash) {
+  // Fingerprint 0 would read as an empty slot.
+  const uint64_t fingerprint = hash >> COUNT_BITS;
+  return fingerprint == 0 ? 1 : fingerprint;
+}
+
+}  // namespace
+
+void OccurrenceTable::prefetch(uint64_t hash) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[home(fingerprint_of(hash), slots_.size())]);
+}
+
 uint64_t OccurrenceTable::count(uint64_t hash) {
   if (slots_.empty()) reserve(0);
-  // Fingerprint 0 would read as an empty slot.
-  uint64_t fingerprint = hash >> COUNT_BITS;
-  if (fingerprint == 0) fingerprint = 1;
+  const uint64_t fingerprint = fingerprint_of(hash);
   const std::size_t capacity = slots_.size();
   // A slot whose count is full passes on to another of the same fingerprint
   // further on: the counts of all of them add up.
@@ -71,6 +92,6 @@ uint64_t OccurrenceTable::count(uint64_t hash) {
     at = at + 1 == capacity ? 0 : at + 1;
   }
   slots_[at] = (fingerprint << COUNT_BITS) | 1;
-  if (++used_ * 4 > capacity * 3) grow(capacity * 2);
+  if (++used_ * 7 > capacity * 6) grow(capacity * 2);
   return before + 1;
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// A 64-bit hash of a text (FNV-1a, mixed so every bit depends on every byte).
+// A 64-bit hash of a text, every bit depending on every byte.
 uint64_t occurrence_hash(std::string_view text);
 
 class OccurrenceTable {
@@ -21,6 +21,9 @@ class OccurrenceTable {
   // Counts `hash` once more; the count so far, this one included (1 the
   // first time).
   uint64_t count(uint64_t hash);
+  // Asks the processor for the slot where count(hash) begins, so that a
+  // large table's lookup can overlap other work.
+  void prefetch(uint64_t hash) const;
   std::size_t bytes() const { return slots_.size() * sizeof(uint64_t); }
 
  private:

@@ -121,7 +121,7 @@ TEST(OccurrenceTable, ReservedForTheBookItDoesNotGrow) {
   OccurrenceTable table;
   table.reserve(100000);
   const std::size_t bytes = table.bytes();
-  EXPECT_LT(bytes, 100000 * 3 / 2 * sizeof(uint64_t));
+  EXPECT_LT(bytes, 100000 * 5 / 4 * sizeof(uint64_t));
   for (int i = 0; i < 100000; ++i) table.count(occurrence_hash(std::to_string(i)));
   EXPECT_EQ(table.bytes(), bytes);
 }
