@@ -109,8 +109,16 @@ bool export_entry(const AddressEntry& entry, void* context) {
     return false;
   }
   begin_export(run);
-  book_entry_row(entry, &run->row);
-  if (run->wants_uid) book_entry_uid(entry, run->fold, &run->uids, &run->row);
+  if (run->wants_uid) {
+    // The pair's slot is fetched from memory while the texts are made.
+    const std::string folded = run->fold(entry);
+    const uint64_t pair = book_entry_pair_hash(folded, entry);
+    run->uids.prefetch(pair);
+    book_entry_row(entry, &run->row);
+    book_entry_uid(folded, run->uids.count(pair), &run->row);
+  } else {
+    book_entry_row(entry, &run->row);
+  }
   run->format->write_entry(&run->buffer, run->row, &run->context);
   ++run->context.count;
   tell_notice(run->book_name, run->context.count, &run->context.notice);
@@ -191,12 +199,14 @@ bool import_row(const BookImportRow& row, void* context) {
 
 }  // namespace
 
-void book_entry_uid(const AddressEntry& entry, BookIndexFold fold, OccurrenceTable* seen, BookExportRow* row) {
-  const std::string folded = fold(entry);
+uint64_t book_entry_pair_hash(const std::string& folded_index, const AddressEntry& entry) {
+  return occurrence_hash(card_uid_key(folded_index, field_view(entry.address)));
+}
+
+void book_entry_uid(const std::string& folded_index, uint64_t occurrence, BookExportRow* row) {
   std::string index;
-  book_text_to_utf8(reinterpret_cast<const uint8_t*>(folded.data()), folded.size(), &index);
-  const uint64_t n = seen->count(occurrence_hash(card_uid_key(index, row->address)));
-  row->uid = card_uid(index, row->address, n);
+  book_text_to_utf8(reinterpret_cast<const uint8_t*>(folded_index.data()), folded_index.size(), &index);
+  row->uid = card_uid(index, row->address, occurrence);
 }
 
 void book_entry_row(const AddressEntry& entry, BookExportRow* row) {

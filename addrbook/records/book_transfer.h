@@ -35,9 +35,12 @@ struct BookExportOptions {
 BookTransferStatus book_export(const BookFormat* format, const char* book_name, const char* output_name,
                                const BookExportOptions& options);
 
-// Fills in row->uid for `entry` (card_uid.h): `seen` counts the index and
-// address pairs met so far in book order.
-void book_entry_uid(const AddressEntry& entry, BookIndexFold fold, OccurrenceTable* seen, BookExportRow* row);
+// The hash under which an entry's index (folded, as `fold` gives it) and
+// address are counted for its UID.
+uint64_t book_entry_pair_hash(const std::string& folded_index, const AddressEntry& entry);
+// Fills in row->uid (card_uid.h) from the folded index, row->address and
+// which entry of that pair in book order this is.
+void book_entry_uid(const std::string& folded_index, uint64_t occurrence, BookExportRow* row);
 
 // Sorts a merged book as the editor sorts it after an add.
 using BookMergeSort = bool (*)(std::vector<AddressEntry>* entries);

@@ -62,8 +62,9 @@ bool vdir_entry(const AddressEntry& entry, void* context) {
     run->begun = true;
     book_text_to_utf8(run->header->long_name.data(), run->header->long_name.size() - 1, &run->context.long_name);
   }
+  const std::string folded = run->fold(entry);
   book_entry_row(entry, &run->row);
-  book_entry_uid(entry, run->fold, &run->pairs, &run->row);
+  book_entry_uid(folded, run->pairs.count(book_entry_pair_hash(folded, entry)), &run->row);
   run->card.clear();
   run->format->write_begin(&run->card, &run->context);
   run->format->write_entry(&run->card, run->row, &run->context);
