@@ -236,6 +236,10 @@ bool book_load_all(const char* book_name, AddressBookHeader* header, std::vector
 
 BookTransferStatus book_export(const BookFormat* format, const char* book_name, const char* output_name,
                                const BookExportOptions& options) {
+  if ((format->wants_uid || options.base_dn) && !options.fold) {
+    tell_failure(book_name, "cannot be exported: no folding of the index was given for the UIDs");
+    return TRANSFER_OUTPUT_FAILED;
+  }
   if (format->directory) return book_vdir_export(format, book_name, output_name, options);
   std::FILE* book = host_fopen(book_name, "rb");
   if (!book) {
@@ -265,7 +269,7 @@ BookTransferStatus book_export(const BookFormat* format, const char* book_name, 
   run.context.vcard_version = options.vcard_version;
   run.context.expected_entries = expected;
   if (options.base_dn) run.context.base_dn = options.base_dn;
-  run.wants_uid = (format->wants_uid || options.base_dn) && options.fold;
+  run.wants_uid = format->wants_uid || options.base_dn;
   if (run.wants_uid) run.uids.reserve(expected);
   const BookReadResult result = book_read_records(book, &header, export_entry, &run);
   const int read_errno = errno;
