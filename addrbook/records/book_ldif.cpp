@@ -11,7 +11,8 @@
 // is.
 //
 // In both, cn is never empty (the name, else the index, else the address,
-// else the UID) and sn is the name's last word, else the cn. An entry whose
+// else the UID, which is then given as uid too) and sn is the name's last
+// word, else the cn. An entry whose
 // name equals its index or address also carries it as displayName, so that
 // reading tells it from an entry without a name, whose cn only stands in.
 // Values that are not safe strings are base64.
@@ -185,6 +186,8 @@ void book_ldif_write_entry(std::string* out, const BookExportRow& row, BookExpor
     context->seen.prefetch(dn_hash);
     dn_at = out->size();
     *out += "objectclass: top\nobjectclass: person\nobjectclass: inetOrgPerson\nobjectclass: mozillaAbPersonAlpha\n";
+    // The UID that stands in for the name goes with it, so reading tells it.
+    if (!row.uid.empty() && cn == row.uid) put_attribute(out, "uid", row.uid);
   }
   put_attribute(out, "cn", cn);
   const std::string surname = last_word(row.name);

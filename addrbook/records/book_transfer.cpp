@@ -81,6 +81,7 @@ struct ExportRun {
   BookIndexFold fold = nullptr;
   bool wants_uid = false;
   OccurrenceTable uids;  // the index and address pairs met so far
+  uint64_t pairs_without_text = 0;  // entries so far with neither index nor address
   BookExportContext context;
   std::string buffer;
   BookExportRow row;
@@ -118,6 +119,14 @@ bool export_entry(const AddressEntry& entry, void* context) {
     book_entry_uid(folded, run->uids.count(pair), &run->row);
   } else {
     book_entry_row(entry, &run->row);
+    // An entry with nothing to show still needs a name that is not empty:
+    // its UID, which only needs a count of the entries without an index and
+    // address, not the table of every pair.
+    run->row.uid.clear();
+    if (run->row.index.empty() && run->row.address.empty()) {
+      ++run->pairs_without_text;
+      if (run->row.name.empty() && run->fold) book_entry_uid("", run->pairs_without_text, &run->row);
+    }
   }
   run->format->write_entry(&run->buffer, run->row, &run->context);
   ++run->context.count;

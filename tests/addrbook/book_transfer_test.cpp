@@ -258,15 +258,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "initials: ANNA\n\n",
                    "ou=people,dc=example,dc=org"},
         // The mail clients' form: a nameless entry's cn from its index or
-        // address; a name taken for a numbered dn is not given twice.
+        // address, an empty entry's from its UID (given beside it); a name
+        // taken for a numbered dn is not given twice.
         ExportCase{"ldif, stand-ins and numbered dns", "ldif",
-                   {entry("JD", "", "j@x"), entry("", "Jo", "j@x"), entry("", "Jo", "j@x"), entry("", "Jo (2)", "j@x")},
+                   {entry("JD", "", "j@x"), entry("", "Jo", "j@x"), entry("", "Jo", "j@x"), entry("", "Jo (2)", "j@x"),
+                    entry("", "", "")},
                    "", 4,
                    "version: 1\n\n"
                    "dn: cn=JD,mail=j@x\n" + LDIF_CLASSES + "cn: JD\nsn: JD\nmail: j@x\nmozillaNickname: JD\n\n"
                    "dn: cn=Jo,mail=j@x\n" + LDIF_CLASSES + "cn: Jo\nsn: Jo\nmail: j@x\n\n"
                    "dn: cn=Jo (2),mail=j@x\n" + LDIF_CLASSES + "cn: Jo\nsn: Jo\nmail: j@x\n\n"
-                   "dn: cn=Jo (2) (2),mail=j@x\n" + LDIF_CLASSES + "cn: Jo (2)\nsn: (2)\nmail: j@x\n\n"},
+                   "dn: cn=Jo (2) (2),mail=j@x\n" + LDIF_CLASSES + "cn: Jo (2)\nsn: (2)\nmail: j@x\n\n"
+                   "dn: cn=505525e2-eb69-50d7-8d56-e472dce9bfb3,mail=\n" + LDIF_CLASSES +
+                   "uid: 505525e2-eb69-50d7-8d56-e472dce9bfb3\ncn: 505525e2-eb69-50d7-8d56-e472dce9bfb3\n"
+                   "sn: 505525e2-eb69-50d7-8d56-e472dce9bfb3\n\n"},
         // Keys of the characters mutt takes, unique regardless of case, never
         // an option; a name with an RFC 5322 special quoted; no entry without
         // an address.
