@@ -30,13 +30,15 @@ constexpr char USAGE_TEXT[] =
 
 constexpr char OPTIONS_TEXT[] =
     "   Moving a book to and from other mail programs:\n"
-    "      booklift --export FORMAT BOOK [OUTPUT]\n"
+    "      booklift --export FORMAT BOOK [OUTPUT] [--base-dn DN]\n"
     "      booklift --import FORMAT INPUT BOOK [--force | --merge] [--long-name TEXT]\n"
     "      booklift --list BOOK\n"
     "      booklift --query PATTERN BOOK\n"
-    "   FORMAT: csv, vcard, ldif (export and import); mutt, abook (export only)\n"
-    "   OUTPUT and INPUT \"-\" (or no OUTPUT): standard output and input\n"
+    "   FORMAT: csv, vcard, vdir, ldif (export and import); mutt, abook (export only)\n"
+    "   OUTPUT and INPUT \"-\" (or no OUTPUT): standard output and input;\n"
+    "      for vdir a directory, one card a file\n"
     "      --vcard-version 3.0  write vCard 3.0 instead of 4.0\n"
+    "      --base-dn DN         ldif: a directory's entries, uid=UID,DN\n"
     "      --force              replace an existing BOOK\n"
     "      --merge              add the entries to an existing BOOK, sorted by index\n"
     "      --long-name TEXT     the new book's long name\n"
@@ -128,6 +130,8 @@ struct LongCommand {
   bool has_long_name = false;
   std::string long_name;
   int vcard_version = 4;
+  bool has_base_dn = false;
+  std::string base_dn;
 };
 
 // Takes "--name VALUE" or "--name=VALUE"; false when the value is missing.
@@ -186,6 +190,12 @@ int long_command(int argc, char** argv) {
       if (!option_value(argument, "--long-name", argc, argv, &i, &value)) return usage_error("--long-name needs a TEXT");
       command.has_long_name = true;
       command.long_name = value;
+    } else if (name == "--base-dn") {
+      if (!option_value(argument, "--base-dn", argc, argv, &i, &value) || value.empty()) {
+        return usage_error("--base-dn needs a DN");
+      }
+      command.has_base_dn = true;
+      command.base_dn = value;
     } else if (name == "--vcard-version") {
       if (!option_value(argument, "--vcard-version", argc, argv, &i, &value) || (value != "3.0" && value != "4.0")) {
         return usage_error("--vcard-version takes 3.0 or 4.0");
@@ -201,6 +211,9 @@ int long_command(int argc, char** argv) {
   }
   if (command.force && command.merge) return usage_error("--force and --merge do not go together");
   if (command.vcard_version != 4 && command.action != "--export") return usage_error("--vcard-version goes with --export only");
+  if (command.has_base_dn && (command.action != "--export" || command.value != "ldif")) {
+    return usage_error("--base-dn goes with --export ldif only");
+  }
 
   // The names as the host spells them, to the program's code page 437.
   std::vector<std::string> dos_names;
@@ -217,7 +230,12 @@ int long_command(int argc, char** argv) {
     if (names < 1 || names > 2) return usage_error("--export takes BOOK and an optional OUTPUT");
     const char* output = names == 2 ? command.names[1] : nullptr;
     output_is_stream = !output || std::strcmp(output, "-") == 0 || host_is_stream_target(output);
-    return book_export(format, command.names[0], output, command.vcard_version);
+    BookExportOptions options;
+    options.vcard_version = command.vcard_version;
+    options.fold = entry_index_folded;
+    const std::string base_dn = locale_to_utf8(command.base_dn);
+    if (command.has_base_dn) options.base_dn = base_dn.c_str();
+    return book_export(format, command.names[0], output, options);
   }
   if (command.action == "--import") {
     if (!format->read) return usage_error("the format " + command.value + " is only exported");

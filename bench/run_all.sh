@@ -57,6 +57,10 @@ echo "running booklift's export and import" >&2
 interop_figures="$out/booklift_interop.txt"
 bash "$here/booklift_interop.sh" "$build" > "$interop_figures" 2> "$out/booklift_interop.log"
 
+echo "running booklift's LDIF export" >&2
+ldif_figures="$out/booklift_ldif.txt"
+bash "$here/booklift_ldif.sh" "$build" > "$ldif_figures" 2> "$out/booklift_ldif.log"
+
 # --- looking figures up ---------------------------------------------------
 
 # value PROG NAME KEY: sets v to the figure, or v empty and why to the reason.
@@ -266,6 +270,35 @@ if [ -z "$interop_error" ] && [ -n "$ex" ] && [ -n "$im" ] && [ -n "$lg" ]; then
 else
   row "booklift: 1,000,000 entries to CSV and back" "${interop_error:-not measured}" "within 3 x the conversion" "-"
 fi
+
+# booklift --export ldif at 100,000 and 1,000,000 entries: linear in time,
+# small in memory; abook's CSV to LDIF of the same entries beside it.
+ldif() { v=$(awk -v k="$1" '$1 == k { print $2 }' "$ldif_figures"); }
+ldif_error=$(awk '$1 == "error" { $1 = ""; print substr($0, 2) }' "$ldif_figures")
+for form in clients directory; do
+  if [ "$form" = clients ]; then label="booklift --export ldif"; else label="booklift --export ldif --base-dn"; fi
+  ldif "ldif_${form}_small_ms"; small=$v; ldif "ldif_${form}_big_ms"; big=$v
+  if [ -n "$ldif_error" ] || [ -z "$small" ] || [ -z "$big" ]; then
+    row "$label, 100,000 and 1,000,000 entries" "${ldif_error:-not measured}" "1,000,000 within 12 x 100,000" "-"
+    continue
+  fi
+  r=$(ratio "$big" "$small")
+  if below "$r" 12; then verdict=met; else verdict="NOT met"; fi
+  ldif abook_ldif_small_ms; asmall=$v; ldif abook_ldif_big_ms; abig=$v
+  theirs="abook: not installed"
+  [ -n "$asmall" ] && theirs="abook, CSV to LDIF: $asmall and $abig ms"
+  row "$label, 100,000 and 1,000,000 entries ($theirs)" "$small and $big ms ($r x)" "1,000,000 within 12 x 100,000" "$verdict"
+  ldif "ldif_${form}_small_peak_kb"; small=$v; ldif "ldif_${form}_big_peak_kb"; big=$v
+  ldif abook_ldif_small_peak_kb; asmall=$v; ldif abook_ldif_big_peak_kb; abig=$v
+  theirs="abook: not installed"
+  [ -n "$asmall" ] && theirs="abook: $asmall and $abig KB"
+  if [ "$big" = unmeasured ]; then
+    row "$label peak memory, 100,000 and 1,000,000 entries" "not measured (no /usr/bin/time)" "under 16 MB" "-"
+  else
+    if below "$big" 16384; then verdict=met; else verdict="NOT met"; fi
+    row "$label peak memory, 100,000 and 1,000,000 entries ($theirs)" "$small and $big KB" "under 16 MB" "$verdict"
+  fi
+done
 
 # sysbook on the headless face.
 timed_row "sysbook: 20,000-entry book, open to the first frame" bench_sysbook_book BM_OpenToFirstFrame/20000/manual_time 200 "< 0.2 s"

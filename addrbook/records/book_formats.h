@@ -1,5 +1,5 @@
 // The formats other mail programs read, as booklift exports a book to them
-// and imports it back: csv, vcard, ldif (both ways), mutt and abook (export
+// and imports it back: csv, vcard, vdir, ldif (both ways), mutt and abook (export
 // only). The formats see UTF-8 texts only; the code page is the caller's
 // (book_text_map.h).
 //
@@ -11,13 +11,15 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+
+#include "addrbook/records/occurrence_table.h"
 
 // One entry as the formats write it, its fields in UTF-8.
 struct BookExportRow {
   std::string index;
   std::string name;
   std::string address;
+  std::string uid;  // the card's UID (card_uid.h), for the formats that want one
 };
 
 // What lasts from one entry of an export to the next.
@@ -25,7 +27,10 @@ struct BookExportContext {
   std::string long_name;             // the book's long name, UTF-8
   int vcard_version = 4;             // 4 (RFC 6350) or 3 (RFC 2426)
   unsigned long count = 0;           // entries written so far
-  std::unordered_set<uint64_t> dns;  // LDIF: the dns given so far, hashed
+  std::string base_dn;               // LDIF: the directory's form under this dn; empty: the mail clients' form
+  std::size_t expected_entries = 0;  // the book's entries, as its length tells
+  OccurrenceTable seen;              // the names a format made unique so far (LDIF dns, mutt keys)
+  std::string notice;                // a format's word on the entry just written (told with its number)
 };
 
 // One record as a format read it, UTF-8 still.
@@ -75,11 +80,13 @@ struct BookFormat {
   // Null for a format that is only exported. True when the input parsed to
   // its end (or the sink stopped it); false with `error` filled in.
   bool (*read)(BookLineReader* in, BookImportSink sink, void* context, BookParseError* error);
+  bool wants_uid = false;  // each row comes with its card's UID
+  bool directory = false;  // one file an entry in a directory (a vdir), of the vCard form
 };
 
 // The format of that name, or null.
 const BookFormat* book_format_find(std::string_view name);
-// "csv, vcard, ldif (export and import); mutt, abook (export only)"
+// "csv, vcard, vdir, ldif (export and import); mutt, abook (export only)"
 extern const char BOOK_FORMAT_LIST[];
 
 // ---- The formats, one file each ----------------------------------------------

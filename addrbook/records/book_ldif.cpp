@@ -1,7 +1,24 @@
-// LDIF (RFC 2849) as mail clients' address books exchange it: one record an
-// entry, dn "cn=<name>,mail=<address>", objectclass top, person,
-// inetOrgPerson and mozillaAbPersonAlpha, cn the name, mail the address,
-// mozillaNickname the index. Values that are not safe strings are base64.
+// LDIF (RFC 2849) in two forms, one record an entry.
+//
+// The mail clients' form (Thunderbird's, abook's): dn "cn=<cn>,mail=<address>",
+// objectclass top, person, inetOrgPerson and mozillaAbPersonAlpha, cn, sn,
+// mail the address, mozillaNickname the index.
+//
+// A directory's form, under a base dn: dn "uid=<the card's UID>,<base dn>",
+// objectclass top, person, organizationalPerson and inetOrgPerson, and only
+// attributes of the core, cosine and inetorgperson schemas: uid, cn, sn,
+// mail, and the index as initials; a stock directory server takes it as it
+// is.
+//
+// In both, cn is never empty (the name, else the index, else the address,
+// else the UID, which is then given as uid too) and sn is the name's last
+// word, else the cn. An entry whose
+// name equals its index or address also carries it as displayName, so that
+// reading tells it from an entry without a name, whose cn only stands in.
+// Values that are not safe strings are base64.
+//
+// Reading takes ldapsearch's whole output as well: comments and its
+// "search:" and "result:" lines between the records.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -97,15 +114,41 @@ void put_dn_value(std::string* out, const std::string& value) {
       *out += "\\00";
       continue;
     }
-    if (edge || std::strchr("\"+,;<>\\=", c)) *out += '\\';
+    const bool special = c == '"' || c == '+' || c == ',' || c == ';' || c == '<' || c == '>' || c == '\\' || c == '=';
+    if (edge || special) *out += '\\';
     *out += c;
   }
 }
 
-uint64_t fnv1a(const std::string& text) {
-  uint64_t hash = 1469598103934665603ULL;
-  for (char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ULL;
-  return hash;
+std::string last_word(const std::string& name) {
+  std::string trimmed = name;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  const std::size_t space = trimmed.rfind(' ');
+  return space == std::string::npos ? trimmed : trimmed.substr(space + 1);
+}
+
+std::string client_dn_of(const std::string& shown, const std::string& address) {
+  std::string dn = "cn=";
+  put_dn_value(&dn, shown);
+  dn += ",mail=";
+  put_dn_value(&dn, address);
+  return dn;
+}
+
+// The mail clients' dn of an entry, `first` (of hash `hash`) unless taken:
+// the later entries of one cn and address carry a number after the cn, one
+// that no other entry's dn has.
+std::string client_dn(std::string first, uint64_t hash, const std::string& cn, const BookExportRow& row,
+                      BookExportContext* context) {
+  uint64_t n = context->seen.count(hash);
+  // Each dn given was counted the first time when it was given, so a
+  // numbered one counted before is someone else's: take the next number.
+  while (n > 1) {
+    first = client_dn_of(cn + " (" + std::to_string(n) + ")", row.address);
+    if (context->seen.count(occurrence_hash(first)) == 1) break;
+    ++n;
+  }
+  return first;
 }
 
 std::string lower(std::string text) {
@@ -115,24 +158,48 @@ std::string lower(std::string text) {
 
 }  // namespace
 
-void book_ldif_write_begin(std::string* out, BookExportContext*) { *out += "version: 1\n\n"; }
+void book_ldif_write_begin(std::string* out, BookExportContext* context) {
+  *out += "version: 1\n\n";
+  if (context->base_dn.empty()) context->seen.reserve(context->expected_entries);
+}
 
 void book_ldif_write_entry(std::string* out, const BookExportRow& row, BookExportContext* context) {
-  // Two entries of one name and address still need two dns: the later ones
-  // carry a number after the name.
+  const std::string& cn = !row.name.empty()    ? row.name
+                          : !row.index.empty()   ? row.index
+                          : !row.address.empty() ? row.address
+                                                 : row.uid;
+  const bool directory = !context->base_dn.empty();
+  std::size_t dn_at = 0;
   std::string dn;
-  for (unsigned n = 1;; ++n) {
-    dn = "cn=";
-    put_dn_value(&dn, n == 1 ? row.name : row.name + " (" + std::to_string(n) + ")");
-    dn += ",mail=";
-    put_dn_value(&dn, row.address);
-    if (context->dns.insert(fnv1a(dn)).second) break;
+  uint64_t dn_hash = 0;
+  if (directory) {
+    dn = "uid=" + row.uid + ",";
+    dn += context->base_dn;
+    put_attribute(out, "dn", dn);
+    *out += "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n";
+    put_attribute(out, "uid", row.uid);
+  } else {
+    // The dn's slot is fetched from memory while the rest of the record is
+    // written; the dn goes in front of it once it is settled.
+    dn = client_dn_of(cn, row.address);
+    dn_hash = occurrence_hash(dn);
+    context->seen.prefetch(dn_hash);
+    dn_at = out->size();
+    *out += "objectclass: top\nobjectclass: person\nobjectclass: inetOrgPerson\nobjectclass: mozillaAbPersonAlpha\n";
+    // The UID that stands in for the name goes with it, so reading tells it.
+    if (!row.uid.empty() && cn == row.uid) put_attribute(out, "uid", row.uid);
   }
-  put_attribute(out, "dn", dn);
-  *out += "objectclass: top\nobjectclass: person\nobjectclass: inetOrgPerson\nobjectclass: mozillaAbPersonAlpha\n";
-  put_attribute(out, "cn", row.name);
+  put_attribute(out, "cn", cn);
+  const std::string surname = last_word(row.name);
+  put_attribute(out, "sn", surname.empty() ? cn : surname);
+  if (!row.name.empty() && (row.name == row.index || row.name == row.address)) put_attribute(out, "displayName", row.name);
   if (!row.address.empty()) put_attribute(out, "mail", row.address);
-  if (!row.index.empty()) put_attribute(out, "mozillaNickname", row.index);
+  if (!row.index.empty()) put_attribute(out, directory ? "initials" : "mozillaNickname", row.index);
+  if (!directory) {
+    std::string line;
+    put_attribute(&line, "dn", client_dn(std::move(dn), dn_hash, cn, row, context));
+    out->insert(dn_at, line);
+  }
   *out += '\n';
 }
 
@@ -141,11 +208,16 @@ bool book_ldif_read(BookLineReader* in, BookImportSink sink, void* context, Book
   long number = 0;
   bool inside = false;
   bool first_line = true;
-  bool has_cn = false, has_mail = false, has_nick = false;
-  std::string given, surname, display;
+  bool has_cn = false, has_mail = false, has_nick = false, has_display = false;
+  std::string given, surname, display, uid;
   BookImportRow row;
   const auto finish = [&]() {
     if (!has_cn) row.name = !display.empty() ? display : given.empty() ? surname : surname.empty() ? given : given + " " + surname;
+    // A cn that only stands in for a missing name.
+    if (has_cn && !has_display && given.empty() &&
+        (row.name == row.index || row.name == row.address || row.name == uid)) {
+      row.name.clear();
+    }
     inside = false;
     return sink(row, context);
   };
@@ -183,6 +255,12 @@ bool book_ldif_read(BookLineReader* in, BookImportSink sink, void* context, Book
         first_line = false;
         continue;
       }
+      // ldapsearch's lines after the records it found.
+      if (name == "search" || name == "result" || name == "matcheddn" || name == "text" || name == "ref" ||
+          name == "control") {
+        first_line = false;
+        continue;
+      }
       if (name != "dn") {
         error->line = number;
         error->message = "expected \"dn:\" to begin a record";
@@ -192,10 +270,11 @@ bool book_ldif_read(BookLineReader* in, BookImportSink sink, void* context, Book
       inside = true;
       row = BookImportRow();
       row.line = number;
-      has_cn = has_mail = has_nick = false;
+      has_cn = has_mail = has_nick = has_display = false;
       given.clear();
       surname.clear();
       display.clear();
+      uid.clear();
       continue;
     }
     if (name == "cn" && !has_cn) {
@@ -208,7 +287,7 @@ bool book_ldif_read(BookLineReader* in, BookImportSink sink, void* context, Book
         row.address = value;
         has_mail = true;
       }
-    } else if ((name == "mozillanickname" || name == "xmozillanickname") && !has_nick) {
+    } else if ((name == "mozillanickname" || name == "xmozillanickname" || name == "initials") && !has_nick) {
       row.index = value;
       has_nick = true;
     } else if (name == "givenname") {
@@ -217,6 +296,9 @@ bool book_ldif_read(BookLineReader* in, BookImportSink sink, void* context, Book
       surname = value;
     } else if (name == "displayname") {
       display = value;
+      has_display = true;
+    } else if (name == "uid" && uid.empty()) {
+      uid = value;
     }
   }
   if (inside) finish();

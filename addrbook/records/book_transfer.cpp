@@ -6,6 +6,8 @@
 
 #include "addrbook/records/book_convert.h"
 #include "addrbook/records/book_text_map.h"
+#include "addrbook/records/book_vdir.h"
+#include "addrbook/records/card_uid.h"
 #include "platform/host.h"
 #include "platform/locale_text.h"
 
@@ -61,10 +63,34 @@ BookTransferStatus finish_replace(HostReplace* replace, bool write_failed, int w
   return TRANSFER_DONE;
 }
 
+// A format's word on an entry, with the entry's place in the book.
+void tell_notice(const char* book_name, unsigned long number, std::string* notice) {
+  if (notice->empty()) return;
+  std::fprintf(stderr, "booklift: %s: entry %lu: %s\n", host_name_for_message(book_name).c_str(), number,
+               notice->c_str());
+  notice->clear();
+}
+
+// The book's entries as its length tells (0 when it cannot be told), for
+// sizing the tables of an export once; the file is left at its start.
+std::size_t book_entry_count(std::FILE* book) {
+  if (std::fseek(book, 0, SEEK_END) != 0) return 0;
+  const long length = std::ftell(book);
+  std::rewind(book);
+  return length > static_cast<long>(BOOK_HEADER_SIZE)
+             ? static_cast<std::size_t>(length - static_cast<long>(BOOK_HEADER_SIZE)) / BOOK_ENTRY_SIZE
+             : 0;
+}
+
 struct ExportRun {
   const BookFormat* format = nullptr;
   std::FILE* out = nullptr;
   AddressBookHeader* header = nullptr;
+  const char* book_name = nullptr;
+  BookIndexFold fold = nullptr;
+  bool wants_uid = false;
+  OccurrenceTable uids;  // the index and address pairs met so far
+  uint64_t pairs_without_text = 0;  // entries so far with neither index nor address
   BookExportContext context;
   std::string buffer;
   BookExportRow row;
@@ -77,6 +103,9 @@ struct ExportRun {
 void begin_export(ExportRun* run) {
   if (run->begun) return;
   run->begun = true;
+  // Room for a block and the entry that fills it, so the buffer never
+  // doubles on its way to a flush.
+  run->buffer.reserve(FLUSH_BYTES + 64 * 1024);
   run->context.long_name.clear();
   // The header's long name is a NUL-terminated text of at most 49 bytes.
   book_text_to_utf8(run->header->long_name.data(), run->header->long_name.size() - 1, &run->context.long_name);
@@ -90,9 +119,27 @@ bool export_entry(const AddressEntry& entry, void* context) {
     return false;
   }
   begin_export(run);
-  book_entry_row(entry, &run->row);
+  if (run->wants_uid) {
+    // The pair's slot is fetched from memory while the texts are made.
+    const std::string folded = run->fold(entry);
+    const uint64_t pair = book_entry_pair_hash(folded, entry);
+    run->uids.prefetch(pair);
+    book_entry_row(entry, &run->row);
+    book_entry_uid(folded, run->uids.count(pair), &run->row);
+  } else {
+    book_entry_row(entry, &run->row);
+    // An entry with nothing to show still needs a name that is not empty:
+    // its UID, which only needs a count of the entries without an index and
+    // address, not the table of every pair.
+    run->row.uid.clear();
+    if (run->row.index.empty() && run->row.address.empty()) {
+      ++run->pairs_without_text;
+      if (run->row.name.empty() && run->fold) book_entry_uid("", run->pairs_without_text, &run->row);
+    }
+  }
   run->format->write_entry(&run->buffer, run->row, &run->context);
   ++run->context.count;
+  tell_notice(run->book_name, run->context.count, &run->context.notice);
   if (run->buffer.size() >= FLUSH_BYTES && !write_text(run->out, &run->buffer)) {
     run->write_failed = true;
     run->write_errno = errno;
@@ -170,6 +217,16 @@ bool import_row(const BookImportRow& row, void* context) {
 
 }  // namespace
 
+uint64_t book_entry_pair_hash(const std::string& folded_index, const AddressEntry& entry) {
+  return occurrence_hash(card_uid_key(folded_index, field_view(entry.address)));
+}
+
+void book_entry_uid(const std::string& folded_index, uint64_t occurrence, BookExportRow* row) {
+  std::string index;
+  book_text_to_utf8(reinterpret_cast<const uint8_t*>(folded_index.data()), folded_index.size(), &index);
+  row->uid = card_uid(index, row->address, occurrence);
+}
+
 void book_entry_row(const AddressEntry& entry, BookExportRow* row) {
   row->index.clear();
   row->name.clear();
@@ -196,15 +253,20 @@ bool book_load_all(const char* book_name, AddressBookHeader* header, std::vector
 }
 
 BookTransferStatus book_export(const BookFormat* format, const char* book_name, const char* output_name,
-                               int vcard_version) {
+                               const BookExportOptions& options) {
+  if ((format->wants_uid || options.base_dn) && !options.fold) {
+    tell_failure(book_name, "cannot be exported: no folding of the index was given for the UIDs");
+    return TRANSFER_OUTPUT_FAILED;
+  }
+  if (format->directory) return book_vdir_export(format, book_name, output_name, options);
   std::FILE* book = host_fopen_stoppable(book_name);
   if (!book) {
     if (host_stop_pending()) return TRANSFER_INPUT_FAILED;
     tell_errno(book_name, errno);
     return TRANSFER_INPUT_FAILED;
   }
-  // The records are read one by one: from a large buffer, few reads.
-  std::setvbuf(book, nullptr, _IOFBF, FLUSH_BYTES);
+  // The records are read one by one from the stoppable input's 1 MiB buffer.
+  const std::size_t expected = book_entry_count(book);
   const bool to_stdout = !output_name || std::strcmp(output_name, "-") == 0;
   const char* shown = to_stdout ? "standard output" : output_name;
   // Standard output is written through the descriptor the program was
@@ -220,7 +282,13 @@ BookTransferStatus book_export(const BookFormat* format, const char* book_name, 
   run.format = format;
   run.out = replace.stream();
   run.header = &header;
-  run.context.vcard_version = vcard_version;
+  run.book_name = book_name;
+  run.fold = options.fold;
+  run.context.vcard_version = options.vcard_version;
+  run.context.expected_entries = expected;
+  if (options.base_dn) run.context.base_dn = options.base_dn;
+  run.wants_uid = format->wants_uid || options.base_dn;
+  if (run.wants_uid) run.uids.reserve(expected);
   const BookReadResult result = book_read_records(book, &header, export_entry, &run);
   const int read_errno = errno;
   std::fclose(book);
@@ -249,14 +317,28 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
     tell_failure(book_name, "the book exists (--force replaces it, --merge adds to it)");
     return TRANSFER_OUTPUT_FAILED;
   }
-  // A stop ends a wait for the input's bytes (a terminal, a pipe) at once.
-  std::FILE* input = from_stdin ? host_stdin_stoppable() : host_fopen_stoppable(input_name);
-  if (!input) {
-    if (host_stop_pending()) return TRANSFER_INPUT_FAILED;
-    tell_errno(input_name, errno);
-    return TRANSFER_INPUT_FAILED;
+  // A directory format reads the cards of the directory, one file each.
+  std::vector<std::string> cards;
+  if (format->directory) {
+    if (from_stdin || !host_is_directory(input_name)) {
+      tell_failure(from_stdin ? "standard input" : input_name, "not a directory");
+      return TRANSFER_INPUT_FAILED;
+    }
+    cards = book_vdir_cards(input_name);
   }
-  const auto close_input = [&] { std::fclose(input); };
+  // A stop ends a wait for the input's bytes (a terminal, a pipe) at once.
+  std::FILE* input = nullptr;
+  if (!format->directory) {
+    input = from_stdin ? host_stdin_stoppable() : host_fopen_stoppable(input_name);
+    if (!input) {
+      if (host_stop_pending()) return TRANSFER_INPUT_FAILED;
+      tell_errno(input_name, errno);
+      return TRANSFER_INPUT_FAILED;
+    }
+  }
+  const auto close_input = [&] {
+    if (input) std::fclose(input);
+  };
 
   ImportRun run;
   run.input_name = shown;
@@ -287,22 +369,43 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
   }
   run.out = replace.stream();
 
-  BookLineReader reader;
-  reader.file = input;
-  BookParseError error;
-  const bool parsed = format->read(&reader, import_row, &run, &error);
-  const int read_errno = errno;
-  close_input();
+  // One input, or each card of a directory with its own name in messages.
+  const auto read_input = [&](std::FILE* file, const char* name, const char* name_shown) {
+    BookLineReader reader;
+    reader.file = file;
+    run.input_name = name_shown;
+    run.report.source = name_shown;
+    BookParseError error;
+    const bool parsed = format->read(&reader, import_row, &run, &error);
+    const int read_errno = errno;
+    if (parsed && !reader.read_failed) return true;
+    if (!parsed) {
+      std::fprintf(stderr, "booklift: %s: line %ld: %s\n", name_shown, error.line, error.message.c_str());
+    } else {
+      tell_errno(name, read_errno);
+    }
+    return false;
+  };
+  bool read_all = true;
+  if (!format->directory) {
+    read_all = read_input(input, from_stdin ? "standard input" : input_name, shown);
+    close_input();
+  }
+  for (const std::string& card : cards) {
+    if (!read_all || run.stopped) break;
+    const std::string card_shown = host_name_for_message(card.c_str());
+    std::FILE* file = host_fopen_stoppable(card.c_str());
+    if (!file) {
+      tell_errno(card.c_str(), errno);
+      read_all = false;
+      break;
+    }
+    read_all = read_input(file, card.c_str(), card_shown.c_str());
+    std::fclose(file);
+  }
   // The caller ends by the signal; the replacement aborts itself.
   if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
-  if (!parsed || reader.read_failed) {
-    if (!parsed) {
-      std::fprintf(stderr, "booklift: %s: line %ld: %s\n", shown, error.line, error.message.c_str());
-    } else {
-      tell_errno(from_stdin ? "standard input" : input_name, read_errno);
-    }
-    return TRANSFER_INPUT_FAILED;
-  }
+  if (!read_all) return TRANSFER_INPUT_FAILED;
   if (options.merge && !run.write_failed) {
     if (options.sort) options.sort(&merged);
     for (const AddressEntry& entry : merged) {

@@ -4,6 +4,7 @@
 // booklift's exit status.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "addrbook/records/book_formats.h"
@@ -15,10 +16,31 @@ enum BookTransferStatus {
   TRANSFER_OUTPUT_FAILED = 2,  // the output cannot be written or is refused
 };
 
+// The index as the book's order folds it (entry_index_folded), which the
+// cards' UIDs are made of.
+using BookIndexFold = std::string (*)(const AddressEntry& entry);
+
+struct BookExportOptions {
+  int vcard_version = 4;            // 4 (RFC 6350) or 3 (RFC 2426)
+  const char* base_dn = nullptr;    // LDIF, UTF-8: the directory's form under this dn
+  BookIndexFold fold = nullptr;     // needed by the formats that give UIDs
+};
+
 // Writes the entries of `book_name` in `format` to `output_name`, or to
-// standard output when it is null or "-". A file is replaced safely.
+// standard output when it is null or "-". A file is replaced safely. For a
+// directory format (vdir) `output_name` is the directory: a card whose
+// bytes are as the book gives them is left alone, a changed one replaced
+// safely, a card named by a derived UID that the book no longer gives
+// removed; other files stay.
 BookTransferStatus book_export(const BookFormat* format, const char* book_name, const char* output_name,
-                               int vcard_version);
+                               const BookExportOptions& options);
+
+// The hash under which an entry's index (folded, as `fold` gives it) and
+// address are counted for its UID.
+uint64_t book_entry_pair_hash(const std::string& folded_index, const AddressEntry& entry);
+// Fills in row->uid (card_uid.h) from the folded index, row->address and
+// which entry of that pair in book order this is.
+void book_entry_uid(const std::string& folded_index, uint64_t occurrence, BookExportRow* row);
 
 // Sorts a merged book as the editor sorts it after an add.
 using BookMergeSort = bool (*)(std::vector<AddressEntry>* entries);
@@ -30,7 +52,8 @@ struct BookImportOptions {
   const char* long_name = nullptr;    // UTF-8; null keeps the input's, the old book's or the default
 };
 
-// Writes a new book `book_name` from `input_name` ("-": standard input),
+// Writes a new book `book_name` from `input_name` ("-": standard input; for
+// a directory format the directory, its ".vcf" files in name order),
 // through a temporary file, so nothing is written unless all of the input
 // parsed. Without merge the entries stream to the file in constant memory.
 BookTransferStatus book_import(const BookFormat* format, const char* input_name, const char* book_name,

@@ -1,6 +1,13 @@
 // vCard 4.0 (RFC 6350), or 3.0 (RFC 2426) for older readers: one card an
-// entry, FN the name, NICKNAME the index, EMAIL the address, and the book's
-// long name as the card's CATEGORIES.
+// entry, FN the name, NICKNAME the index, EMAIL the address, UID the card's
+// derived UID (card_uid.h), and the book's long name as the card's
+// CATEGORIES.
+//
+// FN may not be empty: for an entry without a name the index stands in,
+// else the address, else the UID. Reading takes an FN equal to the card's
+// NICKNAME, EMAIL or UID with no N (or an N of empty parts only) as no name,
+// and an entry whose name equals its index or address carries its N, so a
+// round trip keeps every entry as it was.
 #include <algorithm>
 #include <cctype>
 
@@ -51,7 +58,10 @@ void put_property(std::string* out, const char* name, const std::string& value) 
 std::string structured_name(const std::string& name) {
   std::string trimmed = name;
   while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  const std::size_t space = trimmed.rfind(' ');
+  // A name of spaces only is its family name, so that its N is not an
+  // empty one.
+  const std::size_t space = trimmed.empty() ? std::string::npos : trimmed.rfind(' ');
+  if (trimmed.empty()) trimmed = name;
   std::string family = space == std::string::npos ? trimmed : trimmed.substr(space + 1);
   std::string given = space == std::string::npos ? std::string() : trimmed.substr(0, space);
   std::string value;
@@ -60,6 +70,12 @@ std::string structured_name(const std::string& name) {
   escape_text(&value, given);
   value += ";;;";
   return value;
+}
+
+// An N whose parts are all empty ("N:;;;;", which 3.0 needs for a card
+// without a name) says no more than no N.
+bool empty_structured_name(const std::string& value) {
+  return value.find_first_not_of(";,") == std::string::npos;
 }
 
 std::string upper(std::string text) {
@@ -134,10 +150,16 @@ void book_vcard_write_entry(std::string* out, const BookExportRow& row, BookExpo
   const bool v3 = context->vcard_version == 3;
   *out += "BEGIN:VCARD\r\n";
   *out += v3 ? "VERSION:3.0\r\n" : "VERSION:4.0\r\n";
-  if (v3) put_line(out, "N:" + structured_name(row.name));
-  put_property(out, "FN", row.name);
+  const bool stand_in_alike = !row.name.empty() && (row.name == row.index || row.name == row.address);
+  if (v3 || stand_in_alike) put_line(out, "N:" + structured_name(row.name));
+  const std::string& shown = !row.name.empty()    ? row.name
+                             : !row.index.empty()   ? row.index
+                             : !row.address.empty() ? row.address
+                                                    : row.uid;
+  put_property(out, "FN", shown);
   if (!row.index.empty()) put_property(out, "NICKNAME", row.index);
   if (!row.address.empty()) put_property(out, v3 ? "EMAIL;TYPE=INTERNET" : "EMAIL", row.address);
+  if (!row.uid.empty()) put_line(out, "UID:" + row.uid);
   if (!context->long_name.empty()) put_property(out, "CATEGORIES", context->long_name);
   *out += "END:VCARD\r\n";
 }
@@ -146,8 +168,8 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
   std::string line;
   long number = 0;
   bool inside = false;
-  bool has_fn = false, has_email = false, has_nickname = false;
-  std::string n_value;
+  bool has_fn = false, has_email = false, has_nickname = false, has_n = false;
+  std::string n_value, uid;
   BookImportRow row;
   while (book_line_unfolded(in, &line, &number)) {
     if (!inside) {
@@ -160,8 +182,9 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
       inside = true;
       row = BookImportRow();
       row.line = number;
-      has_fn = has_email = has_nickname = false;
+      has_fn = has_email = has_nickname = has_n = false;
       n_value.clear();
+      uid.clear();
       continue;
     }
     if (line.empty()) continue;
@@ -186,6 +209,11 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
       return false;
     }
     if (name == "END") {
+      const bool no_n = !has_n || empty_structured_name(n_value);
+      if (has_fn && no_n && !row.name.empty() &&
+          (row.name == row.index || row.name == row.address || row.name == uid)) {
+        row.name.clear();  // the stand-in of an entry without a name
+      }
       if (!has_fn && !n_value.empty()) {
         // No FN: the structured name, given names before the family name.
         const std::size_t semicolon = n_value.find(';');
@@ -203,6 +231,9 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
       has_fn = true;
     } else if (name == "N") {
       n_value = value;
+      has_n = true;
+    } else if (name == "UID") {
+      uid = unescape(value, false);
     } else if (name == "NICKNAME" && !has_nickname) {
       row.index = unescape(value, true);
       has_nickname = true;

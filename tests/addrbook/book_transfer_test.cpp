@@ -3,8 +3,11 @@
 // trips of every byte value; inputs that do not parse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -82,11 +85,20 @@ void write_book(const std::string& path, const std::vector<AddressEntry>& entrie
   write_bytes(path, bytes);
 }
 
+BookExportOptions export_options(int vcard_version, const char* base_dn = nullptr) {
+  BookExportOptions options;
+  options.vcard_version = vcard_version;
+  options.base_dn = base_dn;
+  options.fold = entry_index_folded;
+  return options;
+}
+
 std::string export_text(const char* format, const std::vector<AddressEntry>& entries,
-                        const std::string& long_name = "", int vcard_version = 4) {
+                        const std::string& long_name = "", int vcard_version = 4, const char* base_dn = nullptr) {
   TempDir dir;
   write_book(dir.at("BOOK.QAD"), entries, long_name);
-  EXPECT_EQ(book_export(book_format_find(format), dir.at("BOOK.QAD").c_str(), dir.at("out").c_str(), vcard_version),
+  EXPECT_EQ(book_export(book_format_find(format), dir.at("BOOK.QAD").c_str(), dir.at("out").c_str(),
+                        export_options(vcard_version, base_dn)),
             TRANSFER_DONE);
   return read_text(dir.at("out"));
 }
@@ -142,6 +154,7 @@ struct ExportCase {
   std::string long_name;
   int vcard_version;
   std::string expected;
+  const char* base_dn = nullptr;  // ldif: the directory's form
 };
 void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.label; }
 
@@ -149,7 +162,7 @@ class ExportFormats : public ::testing::TestWithParam<ExportCase> {};
 
 TEST_P(ExportFormats, ExactOutput) {
   const ExportCase& c = GetParam();
-  EXPECT_EQ(export_text(c.format, c.entries, c.long_name, c.vcard_version), c.expected);
+  EXPECT_EQ(export_text(c.format, c.entries, c.long_name, c.vcard_version, c.base_dn), c.expected);
 }
 
 const std::vector<AddressEntry> MIXED = {
@@ -171,20 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "index,name,address\r\n\xE2\x98\xBA\xE2\x97\x99\xE2\x99\xAA\xE2\x86\x90\xE2\x8C\x82,\xE2\x97\x8B\xC2\xA0,\r\n"},
         ExportCase{"vcard 4.0", "vcard", MIXED, "Friends; old", 4,
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Anna M\xC3\xBCller\r\nNICKNAME:ANNA\r\nEMAIL:anna@example.org\r\n"
-                   "CATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"
+                   "UID:e4b6877b-da4a-5764-a4ee-5e60873f1347\r\nCATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Comma\\, \"Quote\"\\; semi: colon \\\\\r\nEMAIL:x@y\r\n"
-                   "CATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"
+                   "UID:e924e361-bf51-546c-a18b-55090ed6d936\r\nCATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN: lead\r\nNICKNAME:K\xC3\xB6LN\r\n"
-                   "CATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"},
+                   "UID:51e41465-f402-5bc4-bc9c-c8faff1b6a74\r\nCATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"},
         // 75 octets a line at most, never inside a UTF-8 sequence: "FN:x"
         // and 23 blocks (73 octets), then a space and 24 (73), then 2.
         ExportCase{"vcard folding", "vcard", {entry("", "x" + repeat("\xDB", 49), "")}, "", 4,
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:x" + repeat(FULL_BLOCK, 23) + "\r\n " + repeat(FULL_BLOCK, 24) +
-                       "\r\n " + repeat(FULL_BLOCK, 2) + "\r\nEND:VCARD\r\n"},
+                       "\r\n " + repeat(FULL_BLOCK, 2) + "\r\nUID:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\nEND:VCARD\r\n"},
         ExportCase{"vcard 3.0", "vcard", {entry("AM", "Anna Maria M\x81ller", "am@example.org"), entry("", "", "")}, "", 3,
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;Anna Maria;;;\r\nFN:Anna Maria M\xC3\xBCller\r\n"
-                   "NICKNAME:AM\r\nEMAIL;TYPE=INTERNET:am@example.org\r\nEND:VCARD\r\n"
-                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n"},
+                   "NICKNAME:AM\r\nEMAIL;TYPE=INTERNET:am@example.org\r\nUID:c34997a9-94a5-5b5f-94f8-75d02ff39d23\r\nEND:VCARD\r\n"
+                   // Nothing to show: the UID stands in for the name.
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\n"
+                   "UID:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\nEND:VCARD\r\n"},
         ExportCase{"ldif", "ldif",
                    {entry("ANNA", "Anna M\x81ller", "anna@example.org"), entry("", "Plain Name", "p@x.org"),
                     entry("", "Plain Name", "p@x.org"), entry(" lead", "a,b+c=d", "")},
@@ -192,24 +207,86 @@ INSTANTIATE_TEST_SUITE_P(
                    "version: 1\n\n"
                    "dn:: Y249QW5uYSBNw7xsbGVyLG1haWw9YW5uYUBleGFtcGxlLm9yZw==\n" +
                    LDIF_CLASSES +
-                   "cn:: QW5uYSBNw7xsbGVy\nmail: anna@example.org\nmozillaNickname: ANNA\n\n"
+                   "cn:: QW5uYSBNw7xsbGVy\nsn:: TcO8bGxlcg==\nmail: anna@example.org\nmozillaNickname: ANNA\n\n"
                    "dn: cn=Plain Name,mail=p@x.org\n" +
                    LDIF_CLASSES +
-                   "cn: Plain Name\nmail: p@x.org\n\n"
+                   "cn: Plain Name\nsn: Name\nmail: p@x.org\n\n"
                    "dn: cn=Plain Name (2),mail=p@x.org\n" +
                    LDIF_CLASSES +
-                   "cn: Plain Name\nmail: p@x.org\n\n"
+                   "cn: Plain Name\nsn: Name\nmail: p@x.org\n\n"
                    "dn: cn=a\\,b\\+c\\=d,mail=\n" +
                    LDIF_CLASSES +
-                   "cn: a,b+c=d\nmozillaNickname:: IGxlYWQ=\n\n"},
+                   "cn: a,b+c=d\nsn: a,b+c=d\nmozillaNickname:: IGxlYWQ=\n\n"},
         ExportCase{"mutt", "mutt",
                    {entry("ANNA", "Anna M\x81ller", "anna@x"), entry("", "Bob `id` $HOME #1;", "b@x"),
                     entry("TWO WORDS", "O'Neil, \"Carl\"", "c@x"), entry("", "", "d@x")},
                    "", 4,
                    "alias ANNA Anna M\xC3\xBCller <anna@x>\n"
-                   "alias Bob_\\`id\\`_\\$HOME_\\#1\\; \\\"Bob \\`id\\` \\$HOME \\#1\\;\\\" <b@x>\n"
-                   "alias O\\'Neil,_\\\"Carl\\\" \\\"O\\'Neil, \\\\\\\"Carl\\\\\\\"\\\" <c@x>\n"
+                   "alias Bob_id_HOME_1 \\\"Bob \\`id\\` \\$HOME \\#1\\;\\\" <b@x>\n"
+                   "alias TWO_WORDS \\\"O\\'Neil, \\\\\\\"Carl\\\\\\\"\\\" <c@x>\n"
                    "alias entry4 <d@x>\n"},
+        // No name: the index stands in, else the address, else the UID. A
+        // name equal to its index carries an N, so reading keeps it. One
+        // index (folded) and address twice: the second card is number 2.
+        ExportCase{"vcard 4.0, stand-ins and occurrences", "vcard",
+                   {entry("ANNA", "", "a@x"), entry("anna", "anna", "a@x"), entry("", "", "only@x"), entry("", "", "")},
+                   "", 4,
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:ANNA\r\nNICKNAME:ANNA\r\nEMAIL:a@x\r\n"
+                   "UID:131e7e5b-a7c7-5d70-a5fa-4d01679821ad\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nN:anna;;;;\r\nFN:anna\r\nNICKNAME:anna\r\nEMAIL:a@x\r\n"
+                   "UID:c555dff0-b16e-555c-ad76-6455d01194cd\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:only@x\r\nEMAIL:only@x\r\n"
+                   "UID:b0c02159-67f6-5647-a623-e910c690adbf\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\n"
+                   "UID:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\nEND:VCARD\r\n"},
+        // The directory's form: uid=UID under the base, the index as
+        // initials, nothing a stock directory lacks the schema of.
+        ExportCase{"ldif under a base dn", "ldif",
+                   {entry("ANNA", "Anna M\x81ller", "a@x"), entry("", "", "only@x"), entry("ANNA", "ANNA", "a@x")},
+                   "", 4,
+                   "version: 1\n\n"
+                   "dn: uid=131e7e5b-a7c7-5d70-a5fa-4d01679821ad,ou=people,dc=example,dc=org\n"
+                   "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
+                   "uid: 131e7e5b-a7c7-5d70-a5fa-4d01679821ad\ncn:: QW5uYSBNw7xsbGVy\nsn:: TcO8bGxlcg==\nmail: a@x\n"
+                   "initials: ANNA\n\n"
+                   "dn: uid=b0c02159-67f6-5647-a623-e910c690adbf,ou=people,dc=example,dc=org\n"
+                   "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
+                   "uid: b0c02159-67f6-5647-a623-e910c690adbf\ncn: only@x\nsn: only@x\nmail: only@x\n\n"
+                   "dn: uid=c555dff0-b16e-555c-ad76-6455d01194cd,ou=people,dc=example,dc=org\n"
+                   "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
+                   "uid: c555dff0-b16e-555c-ad76-6455d01194cd\ncn: ANNA\nsn: ANNA\ndisplayName: ANNA\nmail: a@x\n"
+                   "initials: ANNA\n\n",
+                   "ou=people,dc=example,dc=org"},
+        // The mail clients' form: a nameless entry's cn from its index or
+        // address, an empty entry's from its UID (given beside it); a name
+        // taken for a numbered dn is not given twice.
+        ExportCase{"ldif, stand-ins and numbered dns", "ldif",
+                   {entry("JD", "", "j@x"), entry("", "Jo", "j@x"), entry("", "Jo", "j@x"), entry("", "Jo (2)", "j@x"),
+                    entry("", "", "")},
+                   "", 4,
+                   "version: 1\n\n"
+                   "dn: cn=JD,mail=j@x\n" + LDIF_CLASSES + "cn: JD\nsn: JD\nmail: j@x\nmozillaNickname: JD\n\n"
+                   "dn: cn=Jo,mail=j@x\n" + LDIF_CLASSES + "cn: Jo\nsn: Jo\nmail: j@x\n\n"
+                   "dn: cn=Jo (2),mail=j@x\n" + LDIF_CLASSES + "cn: Jo\nsn: Jo\nmail: j@x\n\n"
+                   "dn: cn=Jo (2) (2),mail=j@x\n" + LDIF_CLASSES + "cn: Jo (2)\nsn: (2)\nmail: j@x\n\n"
+                   "dn: cn=505525e2-eb69-50d7-8d56-e472dce9bfb3,mail=\n" + LDIF_CLASSES +
+                   "uid: 505525e2-eb69-50d7-8d56-e472dce9bfb3\ncn: 505525e2-eb69-50d7-8d56-e472dce9bfb3\n"
+                   "sn: 505525e2-eb69-50d7-8d56-e472dce9bfb3\n\n"},
+        // Keys of the characters mutt takes, unique regardless of case, never
+        // an option; a name with an RFC 5322 special quoted; no entry without
+        // an address.
+        ExportCase{"mutt keys and names", "mutt",
+                   {entry("Doe,J", "Doe, John", "jd@x"), entry("ANNA", "Anna", "a@x"), entry("anna", "Anna B", "b@x"),
+                    entry("\x8ERZTE", "", "arzt@x"), entry("-group", "", "g@x"), entry("NONE", "No Address", ""),
+                    entry("\"Q\"", "", "q@x"), entry("ANNA_2", "", "c@x")},
+                   "", 4,
+                   "alias Doe_J \\\"Doe, John\\\" <jd@x>\n"
+                   "alias ANNA Anna <a@x>\n"
+                   "alias anna_2 Anna B <b@x>\n"
+                   "alias ARZTE <arzt@x>\n"
+                   "alias _-group <g@x>\n"
+                   "alias Q <q@x>\n"
+                   "alias ANNA_2_2 <c@x>\n"},
         ExportCase{"abook", "abook", {entry("ANNA", "Anna M\x81ller", "anna@x,second@x"), entry("", "No Index", "")}, "",
                    4,
                    "# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n\n"
@@ -332,7 +409,28 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"ldif: abook's own output", "ldif",
                    "version: 1\ndn:: Y249QW5uYSxtYWlsPWFAeA==\ncn: Anna\nmail: a@x\nxmozillanickname: ANNA\nobjectclass: top\n"
                    "objectclass: person\n\n",
-                   {entry("ANNA", "Anna", "a@x")}}),
+                   {entry("ANNA", "Anna", "a@x")}},
+        // A display name that only repeats the nickname, the address or the
+        // UID stands in for a missing name; with an N it is the name.
+        ImportCase{"vcard: FN standing in for a missing name", "vcard",
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:a@x\r\nEMAIL:a@x\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:BOB\r\nNICKNAME:BOB\r\nEMAIL:b@x\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:u-1\r\nUID:u-1\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nN:CAT;;;;\r\nFN:CAT\r\nNICKNAME:CAT\r\nEMAIL:c@x\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Dora\r\nNICKNAME:DORA\r\nEMAIL:Dora\r\nEND:VCARD\r\n",
+                   {entry("", "", "a@x"), entry("BOB", "", "b@x"), entry("", "", ""), entry("CAT", "CAT", "c@x"),
+                    entry("DORA", "", "Dora")}},
+        // ldapsearch -L as it prints a search: comments, the records, then
+        // its trailer; the directory's form with the index as initials.
+        ImportCase{"ldif: ldapsearch's whole output", "ldif",
+                   "# extended LDIF\n#\n# LDAPv3\n# base <ou=people,dc=example,dc=org> with scope subtree\n"
+                   "# filter: (objectclass=*)\n# requesting: ALL\n#\n\nversion: 1\n\n"
+                   "# u1, people, example.org\ndn: uid=u1,ou=people,dc=example,dc=org\nobjectClass: top\n"
+                   "objectClass: inetOrgPerson\nuid: u1\ncn: Anna Smith\nsn: Smith\nmail: a@x\ninitials: ANNA\n\n"
+                   "# u2, people, example.org\ndn: uid=u2,ou=people,dc=example,dc=org\nuid: u2\ncn: b@x\nsn: b@x\n"
+                   "mail: b@x\n\n"
+                   "# search result\nsearch: 2\nresult: 0 Success\n\n# numResponses: 3\n# numEntries: 2\n",
+                   {entry("ANNA", "Anna Smith", "a@x"), entry("", "", "b@x")}}),
     param_name_by(&ImportCase::label));
 
 // ---- Inputs that do not parse: status 1, and no book written ------------------------
@@ -425,3 +523,98 @@ TEST(ImportMerge, AddsToTheBookInTheEditorsOrder) {
 }
 
 }  // namespace
+
+// ---- A vdir: one card a file, the book its master --------------------------------
+
+namespace {
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(dir)) names.push_back(item.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string card_of(const AddressEntry& e) {
+  TempDir dir;
+  return export_text("vcard", {e});
+}
+
+
+}  // namespace
+
+TEST(Vdir, ExportKeepsUnchangedCardsReplacesChangedOnesAndRemovesOnlyItsOwn) {
+  TempDir dir;
+  const std::string cards = dir.at("cards");
+  std::filesystem::create_directory(cards);
+  const AddressEntry anna = entry("ANNA", "Anna", "a@x");
+  const AddressEntry bob = entry("BOB", "Bob", "b@x");
+  const AddressEntry carl = entry("CARL", "Carl", "c@x");
+  const std::string anna_file = cards + "/131e7e5b-a7c7-5d70-a5fa-4d01679821ad.vcf";
+  // Files the book did not write: a note, another program's card (a random
+  // UUID, version 4) and one of the derived form with another extension.
+  write_text(cards + "/notes.txt", "mine");
+  write_text(cards + "/0f8fad5b-d9cb-469f-a165-70867728950e.vcf", "theirs");
+  write_text(cards + "/75667bff-6025-5917-8038-7f8fe2cc785b.bak", "kept");
+
+  write_book(dir.at("BOOK.QAD"), {anna, bob, carl}, "");
+  const BookFormat* vdir = book_format_find("vdir");
+  ASSERT_NE(vdir, nullptr);
+  ASSERT_EQ(book_export(vdir, dir.at("BOOK.QAD").c_str(), cards.c_str(), export_options(4)), TRANSFER_DONE);
+  EXPECT_EQ(files_in(cards).size(), 6u);
+  EXPECT_EQ(read_text(anna_file), card_of(anna));
+  // A card written again would take the time of that write.
+  const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  std::filesystem::last_write_time(anna_file, long_ago);
+
+  // Bob renamed (same UID, new bytes), Carl gone, Dora new.
+  const AddressEntry bob_renamed = entry("BOB", "Robert", "b@x");
+  const AddressEntry dora = entry("DORA", "Dora", "d@x");
+  write_book(dir.at("BOOK.QAD"), {anna, bob_renamed, dora}, "");
+  std::string carl_file, bob_file;
+  for (const std::string& name : files_in(cards)) {
+    if (read_text(cards + "/" + name) == card_of(carl)) carl_file = cards + "/" + name;
+    if (read_text(cards + "/" + name) == card_of(bob)) bob_file = cards + "/" + name;
+  }
+  ASSERT_FALSE(carl_file.empty());
+  ASSERT_FALSE(bob_file.empty());
+  ASSERT_EQ(book_export(vdir, dir.at("BOOK.QAD").c_str(), cards.c_str(), export_options(4)), TRANSFER_DONE);
+
+  EXPECT_EQ(std::filesystem::last_write_time(anna_file), long_ago) << "an unchanged card was written again";
+  EXPECT_EQ(read_text(bob_file), card_of(bob_renamed));
+  EXPECT_FALSE(std::filesystem::exists(carl_file));
+  EXPECT_EQ(read_text(cards + "/notes.txt"), "mine");
+  EXPECT_EQ(read_text(cards + "/0f8fad5b-d9cb-469f-a165-70867728950e.vcf"), "theirs");
+  EXPECT_EQ(read_text(cards + "/75667bff-6025-5917-8038-7f8fe2cc785b.bak"), "kept");
+  EXPECT_EQ(files_in(cards).size(), 6u);
+
+  // And back: the ".vcf" files only, each card its file's name in messages.
+  std::filesystem::remove(cards + "/0f8fad5b-d9cb-469f-a165-70867728950e.vcf");
+  BookImportOptions options;
+  ASSERT_EQ(book_import(vdir, cards.c_str(), dir.at("BACK.QAD").c_str(), options), TRANSFER_DONE);
+  AddressBookHeader header;
+  std::vector<AddressEntry> back;
+  ASSERT_TRUE(book_load_all(dir.at("BACK.QAD").c_str(), &header, &back));
+  std::vector<std::string> got, want;
+  for (const AddressEntry& e : back) got.push_back(describe(e));
+  for (AddressEntry e : {anna, bob_renamed, dora}) want.push_back(describe(AddressEntry{0, e.short_name, e.name, e.address}));
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+}
+
+TEST(Vdir, RefusesWhatIsNotADirectoryAndABadCardWritesNoBook) {
+  TempDir dir;
+  write_book(dir.at("BOOK.QAD"), {entry("A", "A", "a@x")}, "");
+  const BookFormat* vdir = book_format_find("vdir");
+  EXPECT_EQ(book_export(vdir, dir.at("BOOK.QAD").c_str(), dir.at("missing").c_str(), export_options(4)),
+            TRANSFER_OUTPUT_FAILED);
+  EXPECT_EQ(book_export(vdir, dir.at("BOOK.QAD").c_str(), "-", export_options(4)), TRANSFER_OUTPUT_FAILED);
+  BookImportOptions options;
+  EXPECT_EQ(book_import(vdir, dir.at("BOOK.QAD").c_str(), dir.at("NEW.QAD").c_str(), options), TRANSFER_INPUT_FAILED);
+  std::filesystem::create_directory(dir.at("cards"));
+  write_text(dir.at("cards/a.vcf"), card_of(entry("A", "A", "a@x")));
+  write_text(dir.at("cards/b.vcf"), "BEGIN:VCARD\r\nFN:no end\r\n");
+  EXPECT_EQ(book_import(vdir, dir.at("cards").c_str(), dir.at("NEW.QAD").c_str(), options), TRANSFER_INPUT_FAILED);
+  EXPECT_FALSE(std::filesystem::exists(dir.at("NEW.QAD")));
+}

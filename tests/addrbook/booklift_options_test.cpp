@@ -92,6 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "booklift: --force, --merge and --long-name go with --import only\n", true},
         OptionCase{"missing names", "booklift", {"--import", "csv", "in"}, 3, "", "booklift: --import takes INPUT and BOOK\n",
                    true},
+        OptionCase{"--base-dn with another format", "booklift", {"--export", "vcard", "BOOK.QAD", "--base-dn", "dc=x"}, 3, "",
+                   "booklift: --base-dn goes with --export ldif only\n", true},
+        OptionCase{"--base-dn with an import", "booklift", {"--import", "ldif", "in", "NEW.QAD", "--base-dn=dc=x"}, 3, "",
+                   "booklift: --base-dn goes with --export ldif only\n", true},
+        OptionCase{"--base-dn empty", "booklift", {"--export", "ldif", "BOOK.QAD", "--base-dn="}, 3, "",
+                   "booklift: --base-dn needs a DN\n", true},
+        // The directory's form under the base dn given, "=" and all.
+        OptionCase{"export ldif under a base dn", "booklift", {"--export", "ldif", "BOOK.QAD", "--base-dn=ou=a b,dc=x"}, 0,
+                   "version: 1\n\n"
+                   "dn: uid=e4b6877b-da4a-5764-a4ee-5e60873f1347,ou=a b,dc=x\n"
+                   "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
+                   "uid: e4b6877b-da4a-5764-a4ee-5e60873f1347\ncn:: QW5uYSBNw7xsbGVy\nsn:: TcO8bGxlcg==\n"
+                   "mail: anna@example.org\ninitials: ANNA\n\n"
+                   "dn: uid=84f39510-1148-56d1-ade5-906a697d4405,ou=a b,dc=x\n"
+                   "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
+                   "uid: 84f39510-1148-56d1-ade5-906a697d4405\ncn: Bob\nsn: Bob\nmail: bob@example.org\n\n",
+                   ""},
+        OptionCase{"export vdir to standard output", "booklift", {"--export", "vdir", "BOOK.QAD"}, 2, "",
+                   "booklift: BOOK.QAD: a vdir is written into a directory, not to standard output\n"},
         // export
         OptionCase{"export to standard output", "booklift", {"--export", "csv", "BOOK.QAD"}, 0, CSV_EXPORT, ""},
         OptionCase{"export to a file, options as --name=value", "booklift", {"--export=csv", "BOOK.QAD", "out.csv"}, 0, "",
@@ -167,7 +186,7 @@ TEST(ProgramHelp, UsageAndOptionsOnStandardOutput) {
   EXPECT_EQ(booklift.out.find("\nCorvane Mail v2.1 - booklift"), 0u);
   EXPECT_NE(booklift.out.find("   Usage: booklift [<oldfile> <newfile>]\n"), std::string::npos);
   EXPECT_NE(booklift.out.find("booklift --export FORMAT BOOK [OUTPUT]"), std::string::npos);
-  EXPECT_NE(booklift.out.find("csv, vcard, ldif (export and import); mutt, abook (export only)"), std::string::npos);
+  EXPECT_NE(booklift.out.find("csv, vcard, vdir, ldif (export and import); mutt, abook (export only)"), std::string::npos);
   EXPECT_EQ(booklift.err, "");
   const Outcome sysbook = run_program(BIN + "sysbook", work, {"--help"});
   EXPECT_EQ(sysbook.status, 0);

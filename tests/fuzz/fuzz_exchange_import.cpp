@@ -9,6 +9,7 @@
 #include "addrbook/records/book_formats.h"
 #include "addrbook/records/book_text_map.h"
 #include "addrbook/records/book_transfer.h"
+#include "addrbook/records/card_uid.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -58,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BookExportRow row;
   for (const AddressEntry& entry : first.entries) {
     book_entry_row(entry, &row);
+    // A UID as the exports give one (of the index unfolded: enough here),
+    // so that a card without anything else to show takes it as its name.
+    row.uid = card_uid(row.index, row.address, context.count + 1);
     format->write_entry(&text, row, &context);
     ++context.count;
   }
