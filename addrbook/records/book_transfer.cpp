@@ -379,6 +379,8 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
     const bool parsed = format->read(&reader, import_row, &run, &error);
     const int read_errno = errno;
     if (parsed && !reader.read_failed) return true;
+    // A stop cut the input short: the stop's own message says so.
+    if (run.stopped || host_stop_pending()) return false;
     if (!parsed) {
       std::fprintf(stderr, "booklift: %s: line %ld: %s\n", name_shown, error.line, error.message.c_str());
     } else {
