@@ -68,14 +68,34 @@ bool is_help_switch(const char* argument) {
   return false;
 }
 
+// The lock file of the book booklift writes, held until it is done, so that
+// no editor on any client of the book's server opens it meanwhile.
+HostLockFile book_lock_file;
+
 // sysbook holds the book it edits locked: replacing it now would lose the
 // editor's work, or the editor's save would lose what booklift wrote. True
-// (after saying so) when `dos_name` is such a book.
+// (after saying so) when `dos_name` is such a book; otherwise booklift holds
+// its lock file (where the directory takes one) until book_done.
 bool book_being_edited(const char* dos_name) {
+  HostLockOwner owner;
+  const std::string shown = host_name_for_message(dos_name);
+  if (host_lock_file_take(dos_name, &book_lock_file, &owner) == HOST_LOCK_FILE_BUSY) {
+    std::fprintf(stderr, "booklift: \"%s\" is being edited by %s; it was not replaced\n", shown.c_str(),
+                 host_lock_owner_text(owner).c_str());
+    if (const std::string advice = host_lock_owner_advice(owner); !advice.empty()) {
+      std::fprintf(stderr, "booklift: %s\n", advice.c_str());
+    }
+    return true;
+  }
   if (!host_file_locked(dos_name)) return false;
-  std::fprintf(stderr, "booklift: \"%s\" is being edited in sysbook; it was not replaced\n",
-               host_name_for_message(dos_name).c_str());
+  host_lock_file_release(&book_lock_file);
+  std::fprintf(stderr, "booklift: \"%s\" is being edited in sysbook; it was not replaced\n", shown.c_str());
   return true;
+}
+
+int book_done(int status) {
+  host_lock_file_release(&book_lock_file);
+  return status;
 }
 
 // The command line as it always was: nothing, a help switch, one or two names.
@@ -88,7 +108,8 @@ int convert_command(int count, char** arguments, bool switches) {
   const char* new_name = count >= 2 ? arguments[1] : "KORVEL.QAD";
   // The names as the host spells them, to the program's code page 437.
   if (book_being_edited(host_name_from_host(new_name).c_str())) return CONVERT_NEW_UNWRITABLE;
-  const int status = book_convert_file(host_name_from_host(old_name).c_str(), host_name_from_host(new_name).c_str());
+  const int status =
+      book_done(book_convert_file(host_name_from_host(old_name).c_str(), host_name_from_host(new_name).c_str()));
   if (host_stop_pending()) return status;
   if (status == CONVERT_OLD_UNREADABLE || status == CONVERT_NEW_UNWRITABLE) {
     const char* name = status == CONVERT_OLD_UNREADABLE ? old_name : new_name;
@@ -212,7 +233,7 @@ int long_command(int argc, char** argv) {
     options.sort = entry_merge_sort;
     const std::string long_name = locale_to_utf8(command.long_name);
     if (command.has_long_name) options.long_name = long_name.c_str();
-    return book_import(format, command.names[0], command.names[1], options);
+    return book_done(book_import(format, command.names[0], command.names[1], options));
   }
   if (names != 1) return usage_error(command.action + " takes one BOOK");
   if (command.action == "--list") return book_list(command.names[0]);

@@ -165,10 +165,18 @@ int book_keep_copy(LinkedList* list, const char* file_name, const BookSaveFailur
   const char* reason = std::strerror(failure.error ? failure.error : EIO);
   // Beside the book, as the other version's No keeps it; a server that
   // cannot be reached takes no copy either.
+  // (A full disk may still make the empty file beside the book, then fail
+  // to write it: HOME is tried then too.)
   char copy[4096] = {};
-  const bool named = failure.unreachable ? host_create_numbered_at_home(file_name, copy, sizeof copy)
-                                         : host_create_numbered(file_name, copy, sizeof copy);
-  if (named && book_save(list, copy, true)) {
+  bool named = !failure.unreachable && host_create_numbered(file_name, copy, sizeof copy);
+  bool kept = named && book_save(list, copy, true);
+  if (named && !kept) host_remove(copy);  // only the empty file that held the name
+  if (!kept) {
+    named = host_create_numbered_at_home(file_name, copy, sizeof copy);
+    kept = named && book_save(list, copy, true);
+    if (named && !kept) host_remove(copy);
+  }
+  if (kept) {
     char line[8400];
     std::snprintf(line, sizeof line, "sysbook: the address book \"%s\" could not be written (%s%s); your version was saved as \"%s\"",
                   shown.c_str(), failure.unreachable ? "its server cannot be reached: " : "", reason,
@@ -176,7 +184,6 @@ int book_keep_copy(LinkedList* list, const char* file_name, const BookSaveFailur
     host_exit_notice(line);
     return SYSBOOK_NOT_WRITTEN;
   }
-  if (named) host_remove(copy);  // only the empty file that held the name
   if (quiet) {
     char line[4400];
     std::snprintf(line, sizeof line,

@@ -94,7 +94,7 @@ uint64_t start_of(long pid) {
   const char* p = std::strrchr(text, ')');  // the command name may hold spaces and parentheses
   if (!p) return 0;
   ++p;
-  for (int field = 2; field < 22 && *p; ++field) {  // p is before field 3
+  for (int field = 3; field < 22 && *p; ++field) {  // p is before field 3
     while (*p == ' ') ++p;
     while (*p && *p != ' ') ++p;
   }
