@@ -54,6 +54,20 @@ int list_names(const char* path, int fd, std::vector<std::string>* names) {
   }
 }
 
+// A FUSE client of SMB (smbnetfs) loses its connection to the server at an
+// attribute call and answers EIO to everything for a few seconds after;
+// the save goes on once the target answers again.
+constexpr int kAnswerTries = 60;
+constexpr useconds_t kAnswerWaitUs = 100'000;
+
+void wait_for_answers(const char* target) {
+  struct stat st;
+  for (int attempt = 0; attempt < kAnswerTries; ++attempt) {
+    if (lstat(target, &st) == 0 || errno != EIO) return;
+    usleep(kAnswerWaitUs);
+  }
+}
+
 // Both listings, with what each error means (file_metadata.h).
 bool both_names(const char* target, int fd, std::vector<std::string>* wanted, std::vector<std::string>* inherited,
                 bool* failed) {
@@ -75,6 +89,7 @@ bool both_names(const char* target, int fd, std::vector<std::string>* wanted, st
     if (no_acl) {
       wanted->clear();
       inherited->clear();
+      wait_for_answers(target);
       return true;
     }
   }

@@ -569,7 +569,16 @@ bool HostReplace::commit() {
         }
         if (s.temp.empty()) ok = fail(s, errno);
       }
-      if (ok && std::rename(s.temp.c_str(), s.target.c_str()) != 0) ok = fail(s, errno);
+      if (ok && std::rename(s.temp.c_str(), s.target.c_str()) != 0) {
+        // An SMB server renames no file that is still open: flushed and
+        // whole, it is closed first there.
+        if (errno == EBUSY && !s.unnamed && close(s.fd) == 0) {
+          s.fd = -1;
+          if (std::rename(s.temp.c_str(), s.target.c_str()) != 0) ok = fail(s, errno);
+        } else {
+          ok = fail(s, errno);
+        }
+      }
       if (ok) {
         temp_file_forget(s.slot);
         s.slot = -1;

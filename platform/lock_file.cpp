@@ -213,6 +213,18 @@ Found look(const std::string& path, HostLockOwner* owner) {
   return Found::kLive;
 }
 
+// Removes the file at `path`, open as `fd`, and closes `fd`. An SMB server
+// refuses to remove a file that is still open (EBUSY): it is closed first
+// there.
+void unlink_open(const std::string& path, int fd) {
+  if (unlink(path.c_str()) == 0 || errno != EBUSY) {
+    close(fd);
+    return;
+  }
+  close(fd);
+  unlink(path.c_str());
+}
+
 // Removes a stale lock of this machine. The kernel's lock on the file tells
 // whether a process here is taking it over at this very moment; the file is
 // looked at again under that lock, so that a fresh lock made in its place
@@ -230,7 +242,8 @@ void take_over(const std::string& path) {
   if (fcntl(fd, F_OFD_SETLK, &range) == 0 && fstat(fd, &held_st) == 0 && stat(path.c_str(), &named) == 0 &&
       held_st.st_dev == named.st_dev && held_st.st_ino == named.st_ino && read_text(fd, &text) &&
       parse(text, &owner) && owner.this_machine && process_gone(owner)) {
-    unlink(path.c_str());
+    unlink_open(path, fd);
+    return;
   }
   close(fd);
 }
@@ -305,9 +318,12 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
 
 void host_lock_file_release(HostLockFile* lock) {
   if (!lock || lock->path.empty()) return;
-  unlink(lock->path.c_str());
+  if (lock->fd >= 0) {
+    unlink_open(lock->path, lock->fd);
+  } else {
+    unlink(lock->path.c_str());
+  }
   temp_file_forget(lock->slot);
-  if (lock->fd >= 0) close(lock->fd);
   held().erase(lock->path);
   lock->path.clear();
   lock->fd = -1;
