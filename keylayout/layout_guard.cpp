@@ -59,7 +59,8 @@ class LayoutLock {
   bool take(const char* dos_name) {
     HostLockOwner owner;
     if (host_lock_file_take(dos_name, &lock_, &owner) != HOST_LOCK_FILE_BUSY) return true;
-    lock_holder() = "In use by " + host_lock_owner_text(owner);
+    // A box line: the lock file's host path stays out of it.
+    lock_holder() = owner.known ? "In use by " + host_lock_owner_text(owner) : "In use by another program";
     return false;
   }
 
