@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <set>
+#include <map>
 #include <string>
 
 #include "platform/host.h"
@@ -33,8 +33,12 @@ constexpr useconds_t kIncompleteWaitUs = 50'000;
 constexpr int kAttempts = 8;
 
 // The lock files this process holds, by host path.
-std::set<std::string>& held() {
-  static std::set<std::string> paths;
+struct Held {
+  int fd = -1;
+  int slot = -1;  // in the signal handlers' list
+};
+std::map<std::string, Held>& held() {
+  static std::map<std::string, Held> paths;
   return paths;
 }
 
@@ -225,6 +229,14 @@ void unlink_open(const std::string& path, int fd) {
   unlink(path.c_str());
 }
 
+void release_at_exit() {
+  for (const auto& [path, lock] : held()) {
+    temp_file_forget(lock.slot);  // no second removal, of a lock someone else may have made by then
+    unlink_open(path, lock.fd);
+  }
+  held().clear();
+}
+
 // Removes a stale lock of this machine. The kernel's lock on the file tells
 // whether a process here is taking it over at this very moment; the file is
 // looked at again under that lock, so that a fresh lock made in its place
@@ -280,9 +292,8 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
       const std::string text = content_of_this_process();
       if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
         // A full disk or a server gone: no half lock that nobody could read.
-        unlink(path.c_str());
         temp_file_forget(slot);
-        close(fd);
+        unlink_open(path, fd);
         return HOST_LOCK_FILE_NONE;
       }
       struct flock range = {};
@@ -292,7 +303,12 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
       lock->path = path;
       lock->fd = fd;
       lock->slot = slot;
-      held().insert(path);
+      // Every way out removes it: the signals through the temporary-file
+      // list, an exit that passes by the holder's release (a terminal that
+      // cannot be opened, say) here.
+      static const bool at_exit = std::atexit(release_at_exit) == 0;
+      (void)at_exit;
+      held()[path] = Held{fd, slot};
       return HOST_LOCK_FILE_TAKEN;
     }
     if (errno != EEXIST) {
@@ -318,12 +334,10 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
 
 void host_lock_file_release(HostLockFile* lock) {
   if (!lock || lock->path.empty()) return;
-  if (lock->fd >= 0) {
-    unlink_open(lock->path, lock->fd);
-  } else {
-    unlink(lock->path.c_str());
-  }
+  // Out of the signal handlers' list first: a signal now leaves a stale
+  // lock (taken over later) rather than removing one made after ours.
   temp_file_forget(lock->slot);
+  if (held().count(lock->path) != 0) unlink_open(lock->path, lock->fd);
   held().erase(lock->path);
   lock->path.clear();
   lock->fd = -1;
