@@ -306,9 +306,10 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
       // Every way out removes it: the signals through the temporary-file
       // list, an exit that passes by the holder's release (a terminal that
       // cannot be opened, say) here.
+      // (The list first: it is then destroyed after the handler has run.)
+      held()[path] = Held{fd, slot};
       static const bool at_exit = std::atexit(release_at_exit) == 0;
       (void)at_exit;
-      held()[path] = Held{fd, slot};
       return HOST_LOCK_FILE_TAKEN;
     }
     if (errno != EEXIST) {

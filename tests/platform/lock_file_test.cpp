@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,24 @@ TEST(LockFile, AnotherProcessIsKeptOutUntilItsHolderIsGone) {
   ASSERT_EQ(host_lock_file_take(book.c_str(), &lock, &owner), HOST_LOCK_FILE_TAKEN);
   EXPECT_NE(read_text(lock.path).find("\npid: " + std::to_string(getpid()) + "\n"), std::string::npos);
   host_lock_file_release(&lock);
+}
+
+// A program that ends without releasing it (an exit on the way, before the
+// screen) leaves no lock behind either.
+TEST(LockFile, AnExitThatPassesByTheReleaseRemovesIt) {
+  TempDir dir;
+  const std::string book = dir.at("BOOK.QAD");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    HostLockFile lock;
+    const bool taken = host_lock_file_take(book.c_str(), &lock, nullptr) == HOST_LOCK_FILE_TAKEN;
+    std::exit(taken && fs::exists(lock_path_of(book)) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(fs::exists(lock_path_of(book)));
 }
 
 // Locks found on disk: one of this machine whose process is gone is taken
