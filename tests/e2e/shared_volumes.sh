@@ -5,7 +5,8 @@
 # sshfs mounts of one export, and a Samba server (its own configuration, a
 # share in the scratch directory, port 445 on a loopback address of its own)
 # with two smbnetfs mounts. One table of scenarios, each checked by the
-# bytes of every file on the server afterwards:
+# names and bytes of every file on the server afterwards (the user's version,
+# wherever it goes, is byte for byte the same edit saved on a local disk):
 # - the lock between clients: a second sysbook through the other client is
 #   refused, naming the user and since when; booklift --import --merge too;
 # - the content check: a book changed through the other client while this
@@ -261,8 +262,7 @@ changed_through_other_client() {
   [ "$status" = 0 ] || e2e_fail "$name: sysbook ended with status $status after No"
   server_holds "$export_dir" "$(printf '%s\n%s' "$copy" "$name" | LC_ALL=C sort | tr -d '\r')" "$name"
   cmp "$work/other.qad" "$export_dir/$name" || e2e_fail "$name: the other client's version was written over"
-  grep -qa ANNA "$export_dir/$copy" && grep -qa CARL "$export_dir/$copy" || e2e_fail "$name: the copy lacks the user's entries"
-  [ "$(stat -c %s "$export_dir/$copy")" = $((128 + 2 * 123)) ] || e2e_fail "$name: the copy has $(stat -c %s "$export_dir/$copy") bytes"
+  cmp "$work/with_carl.qad" "$export_dir/$copy" || e2e_fail "$name: the copy is not the user's version"
   grep -qF "your version was saved as" "$ERR_FILE" || e2e_fail "$name: standard error: $(cat "$ERR_FILE")"
 }
 
@@ -312,7 +312,7 @@ sshfs_server_gone() {
   status=$(e2e_wait_exit)
   [ "$status" = 3 ] || e2e_fail "server gone: sysbook ended with status $status"
   [ "$(ls -A "$E2E_DIR/home$user_a")" = "BOOK-1.QAD" ] || e2e_fail "HOME holds: $(ls -A "$E2E_DIR/home$user_a")"
-  grep -qa CARL "$E2E_DIR/home$user_a/BOOK-1.QAD" || e2e_fail "the copy in HOME lacks the new entry"
+  cmp "$work/with_carl.qad" "$E2E_DIR/home$user_a/BOOK-1.QAD" || e2e_fail "the copy in HOME is not the user's version"
   grep -qF "your version was saved as \"$E2E_DIR/home$user_a/BOOK-1.QAD\"" "$ERR_FILE" ||
     e2e_fail "server gone: standard error: $(cat "$ERR_FILE")"
   cmp "$work/before.qad" "$srv/export/BOOK.QAD" || e2e_fail "server gone: the book changed"
@@ -326,9 +326,9 @@ sshfs_server_gone() {
   grep -qa BERT "$srv/export/BOOK.QAD" && grep -qa ANNA "$srv/export/BOOK.QAD" || e2e_fail "the merge did not reach the book"
 }
 
-# Scenario: an entry added and saved through smbnetfs gives the bytes that
-# the same edit saved on the local disk gives, and nothing else on the share.
-smbnetfs_save() {
+# The reference: the book with Carl added, saved on the local disk. The
+# user's version wherever it goes is these bytes.
+local_reference() {
   mkdir -p "$work/local"
   chmod 777 "$work/local"
   fresh_server "$work/local" BOOK.QAD
@@ -337,6 +337,13 @@ smbnetfs_save() {
   books_add_entry carl "Carl" "carl@corvane"
   e2e_send_key Escape
   [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "the local save failed"
+  server_holds "$work/local" "BOOK.QAD" "local save"
+  cp "$work/local/BOOK.QAD" "$work/with_carl.qad"
+}
+
+# Scenario: an entry added and saved through smbnetfs gives the bytes that
+# the same edit saved on the local disk gives, and nothing else on the share.
+smbnetfs_save() {
   fresh_server "$srv/share" BOOK.QAD
   start_sysbook $user_a "$smb1/BOOK.QAD"
   e2e_wait_for "ANNA      Anna"
@@ -345,7 +352,7 @@ smbnetfs_save() {
   local status
   status=$(e2e_wait_exit)
   [ "$status" = 0 ] || e2e_fail "smbnetfs: sysbook ended with status $status: $(cat "$ERR_FILE")"
-  cmp "$work/local/BOOK.QAD" "$srv/share/BOOK.QAD" || e2e_fail "smbnetfs: the saved book differs from a local save"
+  cmp "$work/with_carl.qad" "$srv/share/BOOK.QAD" || e2e_fail "smbnetfs: the saved book differs from a local save"
   server_holds "$srv/share" "BOOK.QAD" "smbnetfs save"
   [ ! -s "$ERR_FILE" ] || e2e_fail "smbnetfs: standard error: $(cat "$ERR_FILE")"
 }
@@ -354,6 +361,7 @@ smbnetfs_lock() { lock_between_clients "$srv/share" "$smb1" "$smb2"; }
 sshfs_lock() { lock_between_clients "$srv/export" "$ssh1" "$ssh2"; }
 
 scenarios=(
+  local_reference
   sshfs_lock
   sshfs_content_check
   sshfs_national_copy
