@@ -284,10 +284,12 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
   if (!owner) owner = &unused;
   std::string path;
   if (!dos_name || !lock_path_of(dos_name, &path)) return HOST_LOCK_FILE_NONE;
+  bool stale = false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     // Readable by everyone who may read the directory: they are told who holds it.
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd >= 0) {
+      (void)fchmod(fd, 0644);  // whatever the umask: others are told whose it is, and may take over a stale one
       const int slot = temp_file_note(path.c_str());
       const std::string text = content_of_this_process();
       if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
@@ -318,6 +320,7 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
       const Found found = look(path, owner);
       return found == Found::kLive ? HOST_LOCK_FILE_BUSY : HOST_LOCK_FILE_NONE;
     }
+    stale = false;
     switch (look(path, owner)) {
       case Found::kLive:
         return HOST_LOCK_FILE_BUSY;
@@ -325,12 +328,15 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
         return HOST_LOCK_FILE_NONE;  // held already, by another handle of this process
       case Found::kStale:
         take_over(path);
+        stale = true;
         break;
       case Found::kNone:
         break;  // removed meanwhile: try again
     }
   }
-  return HOST_LOCK_FILE_BUSY;
+  // A stale lock this user may not remove (another user's, in a sticky
+  // directory) holds nobody: the kernel's lock alone serves then.
+  return stale ? HOST_LOCK_FILE_NONE : HOST_LOCK_FILE_BUSY;
 }
 
 void host_lock_file_release(HostLockFile* lock) {
