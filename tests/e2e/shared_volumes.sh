@@ -32,7 +32,7 @@ skip() {
 }
 [ "$(id -u)" = 0 ] || skip "not root: the servers and the mounts need it"
 [ -c /dev/fuse ] || skip "no /dev/fuse"
-for tool in /usr/sbin/sshd ssh-keygen sshfs smbd smbnetfs setpriv; do
+for tool in /usr/sbin/sshd ssh-keygen sshfs smbd smbnetfs setpriv mountpoint; do
   command -v "$tool" >/dev/null || skip "$tool is missing (packages openssh-server, sshfs, samba, smbnetfs)"
 done
 if command -v fusermount3 >/dev/null; then unmount_tool=fusermount3; elif command -v fusermount >/dev/null; then
