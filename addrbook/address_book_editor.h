@@ -64,12 +64,18 @@ extern const char text_no_memory_load[];
 extern const char text_no_memory_add[];
 extern const char text_not_saved[];
 extern const char text_read_error[];
+extern const char text_unreachable[];
+extern const char text_no_copy[];
+extern const char text_no_copy_hint[];
 
 // ---- Exit statuses -----------------------------------------------------------
 constexpr int SYSBOOK_OK = 0;
 constexpr int SYSBOOK_UNREADABLE = 1;   // the book exists but could not be read
 constexpr int SYSBOOK_USAGE = 2;        // no file name given
 constexpr int SYSBOOK_NOT_WRITTEN = 3;  // a change could not be written to the file
+// book_finish's answer when neither the book nor a copy could be written:
+// the user goes back to the list (never an exit status).
+constexpr int SYSBOOK_KEEP_EDITING = -1;
 
 // ---- Operations ------------------------------------------------------------
 // Checks the arguments, starts the screen, edits the book; the exit status.
@@ -93,13 +99,27 @@ void book_load(LinkedList* list, const char* file_name);
 // The box that says an entry could not be held and the book will not be
 // saved; `what` is its first line.
 void book_not_held_box(const char* what);
+// Why a save failed: the errno value, and whether the book's server could
+// not be reached (at the check before the save or at the opening).
+struct BookSaveFailure {
+  int error = 0;
+  bool unreachable = false;
+};
 // Replaces the file with the header and every entry after the add-new
 // entry (HostReplace); the old file stays as it was when anything fails, and
-// save_error_box is shown unless `quiet`. True when the file was written.
-bool book_save(LinkedList* list, const char* file_name, bool quiet = false);
+// save_error_box is shown unless `quiet`. True when the file was written;
+// otherwise `failure` (when given) says why.
+bool book_save(LinkedList* list, const char* file_name, bool quiet = false, BookSaveFailure* failure = nullptr);
 // The write-error box; with a file name, the name and the system's reason
-// for `error` (an errno value) below the message.
-void save_error_box(const char* file_name = nullptr, int error = 0);
+// for `error` (an errno value) below the message, or that the server cannot
+// be reached and why.
+void save_error_box(const char* file_name = nullptr, int error = 0, bool unreachable = false);
+// After a save of `file_name` failed: the user's version written to a
+// numbered copy beside the book (or in HOME; only in HOME when its server
+// cannot be reached), named on standard error at the end. SYSBOOK_NOT_WRITTEN
+// when the copy was written, or when `quiet` (a stop request) and it could
+// not be (said on standard error too); otherwise, with a box, SYSBOOK_KEEP_EDITING.
+int book_keep_copy(LinkedList* list, const char* file_name, const BookSaveFailure& failure, bool quiet);
 
 const char* entry_line(LinkedList* list, ListNode* node, uint16_t flags);
 int16_t book_key(KeyCode key, int16_t row, ListBrowser* browser, ListNode** cursor);
@@ -111,7 +131,8 @@ void book_help();
 void entry_search(LinkedList* list, ListNode** cursor);
 
 // What leaving with Esc does to the file: saves when something changed and
-// the book may be written. The exit status.
+// the book may be written; a failed save keeps the user's version in a copy
+// (book_keep_copy). The exit status, or SYSBOOK_KEEP_EDITING.
 int book_finish(LinkedList* list, const char* file_name, bool quiet);
 // The stop request (hangup, termination): saves as Esc would, without any
 // box, and ends the program.
@@ -145,7 +166,8 @@ void book_note_read(const char* file_name, bool at_start);
 // it when another program changed the file since it was read and the user
 // (or a stop request, which never asks) kept the other version; null when
 // no such name could be made.
-const char* book_save_target(const char* file_name, bool stopping);
+// A server that cannot be reached gives null with `failure` saying so.
+const char* book_save_target(const char* file_name, bool stopping, BookSaveFailure* failure);
 // After book_save to `target`: tells at exit where the book went when that
 // was not its own name, and locks a book written for the first time.
 void book_saved(const char* file_name, const char* target, bool written);

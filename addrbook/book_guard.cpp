@@ -1,6 +1,7 @@
 // Several users on one book: the lock that keeps a second sysbook out, the
 // read-only opening, the check for other programs' changes before a save,
 // and leaving without saving.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,7 @@ const char kTextLeaveUnsaved[] = "Quit without saving changes?";
 constexpr int kBoxMargin = 5;
 
 HostFileLock book_lock;
+HostLockFile book_lock_file;
 HostFileStamp book_stamp;
 bool book_noted_at_start = false;
 bool book_cannot_write = false;
@@ -93,24 +95,50 @@ int book_check_place(const char* file_name) {
   return 0;
 }
 
+namespace {
+
+void report_busy(const char* file_name, const HostLockOwner* owner) {
+  const std::string shown = host_name_for_message(file_name);
+  if (!owner) {
+    std::fprintf(stderr,
+                 "sysbook: the address book \"%s\" is being edited by another user; "
+                 "sysbook -r opens it read-only\n",
+                 shown.c_str());
+    return;
+  }
+  std::fprintf(stderr, "sysbook: the address book \"%s\" is being edited by %s; sysbook -r opens it read-only\n",
+               shown.c_str(), host_lock_owner_text(*owner).c_str());
+  if (const std::string advice = host_lock_owner_advice(*owner); !advice.empty()) {
+    std::fprintf(stderr, "sysbook: %s\n", advice.c_str());
+  }
+}
+
+}  // namespace
+
 int book_take_lock(const char* file_name, bool read_only) {
   book_read_only = read_only ? 1 : 0;
   book_cannot_write = false;
   if (read_only) return 0;  // a reader takes no lock and so never keeps anyone out
+  // The kernel's lock first: two programs of this machine cannot race for
+  // the lock file then. The lock file is what other clients of a server see.
+  HostLockOwner owner;
   switch (host_lock_take(file_name, &book_lock)) {
     case HOST_LOCK_BUSY:
-      std::fprintf(stderr,
-                   "sysbook: the address book \"%s\" is being edited by another user; "
-                   "sysbook -r opens it read-only\n",
-                   host_name_for_message(file_name).c_str());
+      report_busy(file_name, host_lock_file_owner(file_name, &owner) ? &owner : nullptr);
       return SYSBOOK_UNREADABLE;
     case HOST_LOCK_READ_ONLY:
       book_read_only = 1;
       book_cannot_write = true;
       return 0;
     default:
-      return 0;  // taken; or no file yet (locked once written); or no locks here
+      break;  // taken; or no file yet (locked once written); or no locks here
   }
+  if (host_lock_file_take(file_name, &book_lock_file, &owner) == HOST_LOCK_FILE_BUSY) {
+    host_lock_release(&book_lock);
+    report_busy(file_name, &owner);
+    return SYSBOOK_UNREADABLE;
+  }
+  return 0;
 }
 
 void book_read_only_notice() {
@@ -133,16 +161,22 @@ void book_note_read(const char* file_name, bool at_start) {
   book_noted_at_start = at_start;
 }
 
-const char* book_save_target(const char* file_name, bool stopping) {
+const char* book_save_target(const char* file_name, bool stopping, BookSaveFailure* failure) {
+  errno = 0;
   switch (changed_file_choose(file_name, book_stamp, kTextChangedOnDisk, !stopping, book_other_name,
                               sizeof book_other_name)) {
     case CHANGED_FILE_WRITE:
       return file_name;
     case CHANGED_FILE_BESIDE:
       return book_other_name;
-    default:
+    case CHANGED_FILE_UNREACHABLE:
+      *failure = BookSaveFailure{errno ? errno : EIO, true};
+      return nullptr;
+    case CHANGED_FILE_NOWHERE:
+      *failure = BookSaveFailure{errno ? errno : EIO, false};
       return nullptr;
   }
+  return nullptr;
 }
 
 void book_saved(const char* file_name, const char* target, bool written) {
@@ -178,6 +212,7 @@ bool book_leave_asked() {
 }
 
 void book_release() {
+  host_lock_file_release(&book_lock_file);
   host_lock_release(&book_lock);
   book_leave_unsaved = 0;
   book_read_only = 0;

@@ -75,14 +75,34 @@ bool is_help_switch(const char* argument) {
   return false;
 }
 
+// The lock file of the book booklift writes, held until it is done, so that
+// no editor on any client of the book's server opens it meanwhile.
+HostLockFile book_lock_file;
+
 // sysbook holds the book it edits locked: replacing it now would lose the
 // editor's work, or the editor's save would lose what booklift wrote. True
-// (after saying so) when `dos_name` is such a book.
+// (after saying so) when `dos_name` is such a book; otherwise booklift holds
+// its lock file (where the directory takes one) until book_done.
 bool book_being_edited(const char* dos_name) {
+  HostLockOwner owner;
+  const std::string shown = host_name_for_message(dos_name);
+  if (host_lock_file_take(dos_name, &book_lock_file, &owner) == HOST_LOCK_FILE_BUSY) {
+    std::fprintf(stderr, "booklift: \"%s\" is being edited by %s; it was not replaced\n", shown.c_str(),
+                 host_lock_owner_text(owner).c_str());
+    if (const std::string advice = host_lock_owner_advice(owner); !advice.empty()) {
+      std::fprintf(stderr, "booklift: %s\n", advice.c_str());
+    }
+    return true;
+  }
   if (!host_file_locked(dos_name)) return false;
-  std::fprintf(stderr, "booklift: \"%s\" is being edited in sysbook; it was not replaced\n",
-               host_name_for_message(dos_name).c_str());
+  host_lock_file_release(&book_lock_file);
+  std::fprintf(stderr, "booklift: \"%s\" is being edited in sysbook; it was not replaced\n", shown.c_str());
   return true;
+}
+
+int book_done(int status) {
+  host_lock_file_release(&book_lock_file);
+  return status;
 }
 
 // The command line as it always was: nothing, a help switch, one or two names.
@@ -96,14 +116,16 @@ int convert_command(int count, char** arguments, bool switches) {
   // The names as the host spells them, to the program's code page 437.
   const std::string old_dos = host_name_from_host(old_name);
   const std::string new_dos = host_name_from_host(new_name);
-  if (book_being_edited(new_dos.c_str())) return CONVERT_NEW_UNWRITABLE;
   output_is_stream = host_is_stream_target(new_dos.c_str());
+  // A descriptor or a device has no directory to hold a lock file.
+  if (!output_is_stream && book_being_edited(new_dos.c_str())) return CONVERT_NEW_UNWRITABLE;
   // A book already there is kept beside the new one: it may hold edits.
   KeptBook kept;
-  if (!book_keep_before(old_dos.c_str(), new_dos.c_str(), &kept)) return CONVERT_NEW_UNWRITABLE;
+  if (!book_keep_before(old_dos.c_str(), new_dos.c_str(), &kept)) return book_done(CONVERT_NEW_UNWRITABLE);
   const int status = book_convert_file(old_dos.c_str(), new_dos.c_str());
   const int convert_errno = errno;
   book_keep_after(status == CONVERT_DONE, new_dos.c_str(), &kept);
+  book_done(status);
   errno = convert_errno;
   if (host_stop_pending()) return status;
   if (status == CONVERT_NEW_UNWRITABLE) host_end_at_broken_pipe(errno);  // quiet, as other tools end
@@ -240,15 +262,15 @@ int long_command(int argc, char** argv) {
   if (command.action == "--import") {
     if (!format->read) return usage_error("the format " + command.value + " is only exported");
     if (names != 2) return usage_error("--import takes INPUT and BOOK");
-    if (book_being_edited(command.names[1])) return TRANSFER_OUTPUT_FAILED;
+    output_is_stream = host_is_stream_target(command.names[1]);
+    if (!output_is_stream && book_being_edited(command.names[1])) return TRANSFER_OUTPUT_FAILED;
     BookImportOptions options;
     options.force = command.force;
     options.merge = command.merge;
     options.sort = entry_merge_sort;
     const std::string long_name = locale_to_utf8(command.long_name);
     if (command.has_long_name) options.long_name = long_name.c_str();
-    output_is_stream = host_is_stream_target(command.names[1]);
-    return book_import(format, command.names[0], command.names[1], options);
+    return book_done(book_import(format, command.names[0], command.names[1], options));
   }
   if (names != 1) return usage_error(command.action + " takes one BOOK");
   output_is_stream = true;

@@ -36,14 +36,16 @@ int book_finish(LinkedList* list, const char* file_name, bool quiet) {
   // The user was told when the entry could not be held.
   if (book_incomplete) return SYSBOOK_NOT_WRITTEN;
   // Another program may have written the file since it was read.
-  const char* target = book_save_target(file_name, quiet);
-  if (!target) {
-    if (!quiet) save_error_box();
-    return SYSBOOK_NOT_WRITTEN;
+  BookSaveFailure failure;
+  const char* target = book_save_target(file_name, quiet, &failure);
+  if (target) {
+    const bool written = book_save(list, target, true, &failure);
+    book_saved(file_name, target, written);
+    if (written) return SYSBOOK_OK;
   }
-  const bool written = book_save(list, target, quiet);
-  book_saved(file_name, target, written);
-  return written ? SYSBOOK_OK : SYSBOOK_NOT_WRITTEN;
+  if (!quiet) save_error_box(file_name, failure.error, failure.unreachable);
+  // A failed save never drops the user's work.
+  return book_keep_copy(list, file_name, failure, quiet);
 }
 
 int edit_book(const char* file_name) {
@@ -75,9 +77,13 @@ int edit_book(const char* file_name) {
   window_put_text(1, height - 1, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), text_long_name_help);
 
   book_read_only_notice();
-  list_browse(&book_browser);
-
-  const int status = book_finish(&address_book, file_name, false);
+  int status;
+  do {
+    // Back in the list when nothing could be written: space can be freed
+    // and Esc pressed again, or Alt-X leaves without saving.
+    list_browse(&book_browser);
+    status = book_finish(&address_book, file_name, false);
+  } while (status == SYSBOOK_KEEP_EDITING);
   book_file_name = nullptr;
   book_release();
   list_clear(&address_book);

@@ -129,18 +129,22 @@ void book_load(LinkedList* list, const char* file_name) {
   }
 }
 
-bool book_save(LinkedList* list, const char* file_name, bool quiet) {
+bool book_save(LinkedList* list, const char* file_name, bool quiet, BookSaveFailure* failure) {
   HostReplace out;
   bool written = false;
-  if (out.open(file_name)) {
+  bool opened = out.open(file_name);
+  if (opened) {
     ListSource source{list, list->head ? list->head->next : nullptr};
     written = book_write_records(out.stream(), &book_header, next_from_list, &source) && out.commit();
   }
-  if (!written && !quiet) save_error_box(file_name, out.error());
+  const int error = out.error() ? out.error() : EIO;
+  const bool unreachable = !opened && host_error_unreachable(error);
+  if (!written && failure) *failure = BookSaveFailure{error, unreachable};
+  if (!written && !quiet) save_error_box(file_name, error, unreachable);
   return written;  // anything not committed was aborted: the book is as it was
 }
 
-void save_error_box(const char* file_name, int error) {
+void save_error_box(const char* file_name, int error, bool unreachable) {
   MessageBox box;
   msgbox_init(&box);
   msgbox_add_line(&box, static_cast<uint16_t>(attr_bright | ATTR_CENTRE), text_write_error);
@@ -149,8 +153,50 @@ void save_error_box(const char* file_name, int error) {
     const std::size_t length = std::strlen(file_name);
     const char* shown = length > kMostNameShown ? file_name + length - kMostNameShown : file_name;
     msgbox_add_line(&box, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), shown);
-    msgbox_add_line(&box, static_cast<uint16_t>(attr_normal | ATTR_CENTRE),
-                    std::strerror(error ? error : EIO));
+    const std::string reason =
+        std::string(unreachable ? text_unreachable : "") + std::strerror(error ? error : EIO);
+    msgbox_add_line(&box, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), reason.c_str());
   }
   msgbox_run(&box, nullptr, MSGBOX_PROMPT | MSGBOX_STYLE_RED, kBoxMargin);
+}
+
+int book_keep_copy(LinkedList* list, const char* file_name, const BookSaveFailure& failure, bool quiet) {
+  const std::string shown = host_name_for_message(file_name);
+  const char* reason = std::strerror(failure.error ? failure.error : EIO);
+  // Beside the book, as the other version's No keeps it; a server that
+  // cannot be reached takes no copy either.
+  // (A full disk may still make the empty file beside the book, then fail
+  // to write it: HOME is tried then too.)
+  char copy[4096] = {};
+  bool named = !failure.unreachable && host_create_numbered(file_name, copy, sizeof copy);
+  bool kept = named && book_save(list, copy, true);
+  if (named && !kept) host_remove(copy);  // only the empty file that held the name
+  if (!kept) {
+    named = host_create_numbered_at_home(file_name, copy, sizeof copy);
+    kept = named && book_save(list, copy, true);
+    if (named && !kept) host_remove(copy);
+  }
+  if (kept) {
+    char line[8400];
+    std::snprintf(line, sizeof line, "sysbook: the address book \"%s\" could not be written (%s%s); your version was saved as \"%s\"",
+                  shown.c_str(), failure.unreachable ? "its server cannot be reached: " : "", reason,
+                  host_name_for_message(copy).c_str());
+    host_exit_notice(line);
+    return SYSBOOK_NOT_WRITTEN;
+  }
+  if (quiet) {
+    char line[4400];
+    std::snprintf(line, sizeof line,
+                  "sysbook: the address book \"%s\" could not be written (%s%s), nor a copy of it: "
+                  "the edits could not be kept",
+                  shown.c_str(), failure.unreachable ? "its server cannot be reached: " : "", reason);
+    host_exit_notice(line);
+    return SYSBOOK_NOT_WRITTEN;
+  }
+  MessageBox box;
+  msgbox_init(&box);
+  msgbox_add_line(&box, static_cast<uint16_t>(attr_bright | ATTR_CENTRE), text_no_copy);
+  msgbox_add_line(&box, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), text_no_copy_hint);
+  msgbox_run(&box, nullptr, MSGBOX_PROMPT | MSGBOX_STYLE_RED, kBoxMargin);
+  return SYSBOOK_KEEP_EDITING;
 }

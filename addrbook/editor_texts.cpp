@@ -32,3 +32,6 @@ const char text_no_memory_load[] = "Not enough memory for the whole address book
 const char text_no_memory_add[] = "Not enough memory to add this entry!";
 const char text_not_saved[] = "Changes to this book will not be saved.";
 const char text_read_error[] = "The address book could not be read to its end!";
+const char text_unreachable[] = "The server cannot be reached: ";
+const char text_no_copy[] = "No copy of your version could be written either.";
+const char text_no_copy_hint[] = "Free some space and press Esc again, or Alt-X to quit.";

@@ -142,6 +142,7 @@ void write_definitions(LinkedList* list) {
   int error = 0;
   if (!layout_write_checked(path, editor_header, list, list->tail, &error)) {
     // The system's reason below the name: a full disk, no permission, ...
-    notice("Error writing keyboard definition file", path, std::strerror(error ? error : EIO));
+    const bool held = error == EBUSY && *layout_lock_holder();
+    notice("Error writing keyboard definition file", path, held ? layout_lock_holder() : std::strerror(error ? error : EIO));
   }
 }

@@ -61,8 +61,14 @@ long layout_read_noted(const char* dos_name, KeyDefinitionFileHeader* header, Li
 // layout_write, but never onto a FIFO or a device (ENOTSUP), and for a
 // layout noted in this run that another program changed since, only after
 // asking whether to replace the other version (no: written under a numbered
-// name beside it). The reason of a failure goes to `*error` when given.
+// name beside it). While it writes it holds the layout's lock file, so that
+// no other program on any client of the file's server writes it at once; a
+// layout whose lock another program holds is not written (EBUSY, and
+// layout_lock_holder says who). The reason of a failure goes to `*error`
+// when given.
 bool layout_write_checked(const char* dos_name, const KeyDefinitionFileHeader& header, const LinkedList* list,
                           const ListNode* stop, int* error = nullptr);
+// Who held the lock of the latest layout refused with EBUSY, for the box.
+const char* layout_lock_holder();
 // Forgets the layouts noted (a new run).
 void layout_guard_reset();

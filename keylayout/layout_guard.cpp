@@ -46,9 +46,36 @@ void note(const char* dos_name, const HostFileStamp& stamp) {
   }
 }
 
+std::string& lock_holder() {
+  static std::string text;
+  return text;
+}
+
+// Holds the layout's lock file for one write.
+class LayoutLock {
+ public:
+  ~LayoutLock() { host_lock_file_release(&lock_); }
+  // False (the holder noted) when another program holds it.
+  bool take(const char* dos_name) {
+    HostLockOwner owner;
+    if (host_lock_file_take(dos_name, &lock_, &owner) != HOST_LOCK_FILE_BUSY) return true;
+    // A box line: the lock file's host path stays out of it.
+    lock_holder() = owner.known ? "In use by " + host_lock_owner_text(owner) : "In use by another program";
+    return false;
+  }
+
+ private:
+  HostLockFile lock_;
+};
+
 }  // namespace
 
-void layout_guard_reset() { noted().clear(); }
+const char* layout_lock_holder() { return lock_holder().c_str(); }
+
+void layout_guard_reset() {
+  noted().clear();
+  lock_holder().clear();
+}
 
 long layout_read_noted(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
                        ListNode* before) {
@@ -66,6 +93,11 @@ bool layout_write_checked(const char* dos_name, const KeyDefinitionFileHeader& h
   // Writing onto a FIFO would wait for a reader; onto a device, lose the layout.
   if (host_exists(dos_name) && !host_is_regular_file(dos_name)) {
     if (error) *error = ENOTSUP;
+    return false;
+  }
+  LayoutLock lock;
+  if (!lock.take(dos_name)) {
+    if (error) *error = EBUSY;
     return false;
   }
   const char* target = dos_name;

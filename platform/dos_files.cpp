@@ -190,6 +190,18 @@ bool resolve(const char* dos_name, std::string& host, bool* volume_root) {
     }
     std::string candidate = path;
     append_component(candidate, spelled);
+    // A name the user gave in the host's spelling, with characters code
+    // page 437 lacks, is that very name, whether or not it exists yet.
+    std::string given_name;
+    bool given = false;
+    if (spelled != component || component.find(HOST_NAME_SUBSTITUTE) != std::string::npos) {
+      if (host_name_recall(path, component, given_name, &given) && given) {
+        append_component(path, given_name);
+        struct stat given_st;
+        if (lstat(path.c_str(), &given_st) != 0) missing = true;
+        continue;
+      }
+    }
     struct stat st;
     if (lstat(candidate.c_str(), &st) == 0) {
       path = candidate;  // the exact name wins
@@ -232,7 +244,27 @@ bool host_resolve_name(const char* dos_name, std::string& host, bool* volume_roo
 }
 
 std::string host_name_from_host(const char* host_name) {
-  return host_name ? host_name_to_dos(host_name) : std::string();
+  if (!host_name) return {};
+  bool substituted = false;
+  std::string dos = host_name_to_dos(host_name, &substituted);
+  if (!substituted) return dos;
+  // The code page lacks some of its characters: each component that shows
+  // substitutes is remembered, so that the name opens (or creates) the file
+  // exactly as the host spells it.
+  const std::string host = host_name;
+  std::string directory = !host.empty() && host[0] == '/' ? "/" : "";
+  for (std::size_t at = 0; at < host.size();) {
+    std::size_t end = host.find('/', at);
+    if (end == std::string::npos) end = host.size();
+    const std::string component = host.substr(at, end - at);
+    at = end + 1;
+    if (component.empty()) continue;
+    bool component_substituted = false;
+    const std::string component_dos = host_name_to_dos(component, &component_substituted);
+    if (component_substituted) host_name_remember(directory, component_dos, component, true);
+    append_component(directory, component);
+  }
+  return dos;
 }
 
 std::string host_name_for_message(const char* dos_name) {

@@ -74,6 +74,9 @@ void host_lock_release(HostFileLock* lock) {
 bool host_file_locked(const char* dos_name) {
   char path[4096];
   if (!dos_name || !host_resolve_path(dos_name, path, sizeof path)) return false;
+  // The lock file tells of editors on other clients of a file server, and
+  // of a book that is being made and does not exist yet.
+  if (host_lock_file_owner(dos_name, nullptr)) return true;
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   // Asking needs no write access: whoever may read the book may learn that

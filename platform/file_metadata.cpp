@@ -36,34 +36,66 @@ std::vector<std::string> split_names(const std::vector<char>& list, ssize_t leng
   return names;
 }
 
-bool path_names(const char* path, std::vector<std::string>* names) {
+bool not_supported(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+
+// The listing of a path's or a descriptor's attributes: names, or the errno
+// of the listing (0 when listed).
+int list_names(const char* path, int fd, std::vector<std::string>* names) {
+  names->clear();
   for (;;) {
-    const ssize_t size = llistxattr(path, nullptr, 0);
-    if (size < 0) return errno == ENOTSUP;  // no attributes there at all
+    const ssize_t size = path ? llistxattr(path, nullptr, 0) : flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno;
     std::vector<char> list(static_cast<std::size_t>(size) + 1);
-    const ssize_t got = llistxattr(path, list.data(), list.size());
+    const ssize_t got = path ? llistxattr(path, list.data(), list.size()) : flistxattr(fd, list.data(), list.size());
     if (got < 0 && errno == ERANGE) continue;  // grew meanwhile
-    if (got < 0) return false;
+    if (got < 0) return errno;
     *names = split_names(list, got);
-    return true;
+    return 0;
   }
 }
 
-bool fd_names(int fd, std::vector<std::string>* names) {
-  for (;;) {
-    const ssize_t size = flistxattr(fd, nullptr, 0);
-    if (size < 0) {
-      if (errno != ENOTSUP) return false;
-      names->clear();
-      return true;
+// A FUSE client of SMB (smbnetfs) loses its connection to the server at an
+// attribute call and answers EIO to everything for a few seconds after;
+// the save goes on once the target answers again.
+constexpr int kAnswerTries = 60;
+constexpr useconds_t kAnswerWaitUs = 100'000;
+
+void wait_for_answers(const char* target) {
+  struct stat st;
+  for (int attempt = 0; attempt < kAnswerTries; ++attempt) {
+    if (lstat(target, &st) == 0 || errno != EIO) return;
+    usleep(kAnswerWaitUs);
+  }
+}
+
+// Both listings, with what each error means (file_metadata.h).
+bool both_names(const char* target, int fd, std::vector<std::string>* wanted, std::vector<std::string>* inherited,
+                bool* failed) {
+  const int target_error = list_names(target, -1, wanted);
+  const int fd_error = list_names(nullptr, fd, inherited);
+  if (target_error == 0 && fd_error == 0) return true;
+  if (not_supported(target_error) && (fd_error == 0 || not_supported(fd_error))) return true;  // none there
+  if (target_error == 0 && not_supported(fd_error)) {
+    if (!wanted->empty()) {
+      errno = ENOTSUP;  // the old file has some and the new one can take none: rewrite in place
+      return false;
     }
-    std::vector<char> list(static_cast<std::size_t>(size) + 1);
-    const ssize_t got = flistxattr(fd, list.data(), list.size());
-    if (got < 0 && errno == ERANGE) continue;
-    if (got < 0) return false;
-    *names = split_names(list, got);
     return true;
   }
+  if (target_error == EIO && fd_error == EIO) {
+    std::vector<char> acl(64);
+    const bool no_acl = lgetxattr(target, "system.posix_acl_access", acl.data(), acl.size()) < 0 &&
+                        (not_supported(errno) || errno == ENODATA || errno == EIO);
+    if (no_acl) {
+      wanted->clear();
+      inherited->clear();
+      wait_for_answers(target);
+      return true;
+    }
+  }
+  *failed = target_error == EIO || fd_error == EIO;
+  errno = target_error ? target_error : fd_error;
+  return false;
 }
 
 bool path_value(const char* path, const std::string& name, std::vector<char>* value) {
@@ -95,10 +127,11 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 
 }  // namespace
 
-bool file_metadata_copy(const char* target, const struct stat& target_stat, int fd) {
+bool file_metadata_copy(const char* target, const struct stat& target_stat, int fd, bool* failed) {
+  *failed = false;
   std::vector<std::string> wanted;
   std::vector<std::string> inherited;
-  if (!path_names(target, &wanted) || !fd_names(fd, &inherited)) return false;
+  if (!both_names(target, fd, &wanted, &inherited, failed)) return false;
   // A default ACL of the directory (or a label) gave the new file what the
   // old one does not have.
   for (const std::string& name : inherited) {

@@ -11,4 +11,9 @@
 // security.* and trusted.* are copied where permitted; everything else must
 // take. True when all that must be kept was given and reads back the same;
 // false (errno set) when the target's metadata cannot be kept this way.
-bool file_metadata_copy(const char* target, const struct stat& target_stat, int fd);
+// ENOTSUP from listing the attributes means there are none to keep; EIO
+// means the same only where the new file answers EIO too and the target's
+// ACL cannot be read either (a file system that cannot list attributes at
+// all, as some FUSE clients of SMB). Any other EIO sets `failed`: whether
+// the attributes could be kept in any way cannot be told, so the save fails.
+bool file_metadata_copy(const char* target, const struct stat& target_stat, int fd, bool* failed);

@@ -24,6 +24,7 @@
 #include "platform/descriptor_names.h"
 #include "platform/file_metadata.h"
 #include "platform/host.h"
+#include "platform/lock_file.h"
 #include "platform/signal_sets.h"
 #include "platform/stop_note.h"
 #include "platform/temp_files.h"
@@ -331,10 +332,28 @@ bool create_temp(HostReplace::State& s, mode_t mode) {
   return false;
 }
 
+// Some FUSE clients of SMB answer EIO, then EBUSY, for a while after a
+// failed call; a temporary file left on the share would be seen by everyone.
+constexpr int kUnlinkTries = 20;
+constexpr useconds_t kUnlinkWaitUs = 100'000;
+
+void unlink_temp(const std::string& path) {
+  for (int attempt = 0; attempt < kUnlinkTries; ++attempt) {
+    if (unlink(path.c_str()) == 0 || errno == ENOENT) return;
+    if (errno != EIO && errno != EBUSY) break;
+    usleep(kUnlinkWaitUs);
+  }
+  const int error = errno;
+  char line[PATH_MAX + 128];
+  std::snprintf(line, sizeof line, "%s: the temporary file \"%s\" could not be removed: %s",
+                program_invocation_short_name, path.c_str(), std::strerror(error));
+  host_exit_notice(line);
+}
+
 void drop_temp(HostReplace::State& s) {
   if (s.fd >= 0) close(s.fd);
   s.fd = -1;
-  if (!s.temp.empty()) unlink(s.temp.c_str());
+  if (!s.temp.empty()) unlink_temp(s.temp);
   temp_file_forget(s.slot);
   s.slot = -1;
   s.temp.clear();
@@ -496,15 +515,23 @@ bool HostReplace::open(const char* dos_name) {
   // ordinary open for writing; the rename alone would not ask.
   if (exists && faccessat(AT_FDCWD, s.target.c_str(), W_OK, AT_EACCESS) != 0) return fail(s, errno);
 
-  remove_stale(s.target);
+  // Other clients of a file server cannot see the lock on a live writer's
+  // temporary file: leftovers are only taken while this process holds the
+  // file's lock file, which they all see.
+  if (lock_file_held_for(s.target)) remove_stale(s.target);
   if (exists && !rename_may_keep(s.target, st)) return open_in_place(s);
   if (!create_temp(s, exists ? 0600 : 0666)) {
     const int error = errno;
     drop_temp(s);
     return exists ? open_in_place(s) : fail(s, error);
   }
-  if (exists && !file_metadata_copy(s.target.c_str(), st, s.fd)) {
+  bool metadata_failed = false;
+  if (exists && !file_metadata_copy(s.target.c_str(), st, s.fd, &metadata_failed)) {
+    const int error = errno;
     drop_temp(s);
+    // Attributes that can neither be told nor kept: the save fails and the
+    // file keeps them, rather than a rewrite in place on a failing server.
+    if (metadata_failed) return fail(s, error);
     return open_in_place(s);
   }
   s.way = Way::kRename;
@@ -585,7 +612,16 @@ bool HostReplace::commit() {
         }
         if (s.temp.empty()) ok = fail(s, errno);
       }
-      if (ok && std::rename(s.temp.c_str(), s.target.c_str()) != 0) ok = fail(s, errno);
+      if (ok && std::rename(s.temp.c_str(), s.target.c_str()) != 0) {
+        // An SMB server renames no file that is still open: flushed and
+        // whole, it is closed first there.
+        if (errno == EBUSY && !s.unnamed && close(s.fd) == 0) {
+          s.fd = -1;
+          if (std::rename(s.temp.c_str(), s.target.c_str()) != 0) ok = fail(s, errno);
+        } else {
+          ok = fail(s, errno);
+        }
+      }
       if (ok) {
         temp_file_forget(s.slot);
         s.slot = -1;

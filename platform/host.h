@@ -344,13 +344,58 @@ enum HostLockResult {
 // on the new one if not.
 HostLockResult host_lock_take(const char* dos_name, HostFileLock* lock);
 void host_lock_release(HostFileLock* lock);
-// True when another editor holds the lock on `dos_name`. Never blocks.
+// True when another editor holds the lock on `dos_name`, or another process
+// (of this machine or another) holds its live lock file. Never blocks.
 bool host_file_locked(const char* dos_name);
+
+// The lock that every client of a file server sees: a file created beside the
+// file it guards with O_CREAT | O_EXCL (which NFS and SMB carry to the
+// server), named by host_side_path (HOST_SIDE_LOCK) after the file's real
+// name, so that every spelling and link of one file meets the same lock. It
+// says who holds it (user, host, machine id, boot id, process id and start
+// time) and since when. Held until host_lock_file_release, and removed by the
+// ending signals too (host_temp_files_remove). A lock left by a process of
+// this machine that is gone (another boot, no such process, another start
+// time) is taken over; a lock of another machine is never passed over.
+struct HostLockOwner {
+  std::string user;        // the user's name, or "uid N"
+  std::string host;        // the host name of the machine
+  std::string machine_id;  // /etc/machine-id
+  std::string boot_id;
+  long pid = 0;
+  uint64_t start = 0;      // the process's start, in clock ticks after boot
+  int64_t since = 0;       // when the lock was taken, seconds of the epoch
+  bool this_machine = false;
+  bool known = false;      // false: the file could not be read (whose it is unknown)
+  std::string path;        // the lock file's host path
+};
+struct HostLockFile {
+  std::string path;  // empty while none is held
+  int fd = -1;
+  int slot = -1;     // its place in the signal handlers' list
+};
+enum HostLockFileResult {
+  HOST_LOCK_FILE_TAKEN,  // held until host_lock_file_release
+  HOST_LOCK_FILE_BUSY,   // another process holds it: `owner` says who
+  HOST_LOCK_FILE_NONE,   // the directory takes no file (read-only, protected): the OFD lock alone serves
+};
+HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock, HostLockOwner* owner);
+void host_lock_file_release(HostLockFile* lock);
+// True (with `owner` filled in) when a live lock file of another process
+// guards `dos_name`.
+bool host_lock_file_owner(const char* dos_name, HostLockOwner* owner);
+// Who holds the lock, for a message: "alice on mars since 2027-01-03 07:20
+// UTC (process 4711)".
+std::string host_lock_owner_text(const HostLockOwner& owner);
+// For a lock of another machine (or one that cannot be read), what to do if
+// nothing runs there any more; empty for a lock of a live process here.
+std::string host_lock_owner_advice(const HostLockOwner& owner);
 
 // What a file was when it was read, to tell before writing whether another
 // program changed it since: its identity, size and modification time, and a
-// digest of its contents when it was modified so recently that a second
-// change could have kept the same time.
+// digest of its contents. The time and size are only the quick first check:
+// a client of a file server may show them from its cache for a while after
+// another client changed the file, while an open fetches the contents anew.
 struct HostFileStamp {
   bool exists = false;
   uint64_t device = 0;
@@ -363,8 +408,21 @@ struct HostFileStamp {
 // The file as it is now (exists false when it does not exist).
 HostFileStamp host_file_stamp(const char* dos_name);
 // True when the file is no longer the one `stamp` describes (created,
-// removed, replaced or written since).
+// removed, replaced or written since): its stamp differs, or its contents,
+// read anew, do. True also when it cannot be told.
 bool host_file_changed(const char* dos_name, const HostFileStamp& stamp);
+enum HostFileCheck {
+  HOST_FILE_SAME,
+  HOST_FILE_CHANGED,
+  HOST_FILE_UNREACHABLE,  // its server cannot be reached (host_error_unreachable)
+};
+// host_file_changed that tells a server that cannot be reached apart (the
+// errno value in `error`), where a save must not be asked about at all.
+HostFileCheck host_file_check(const char* dos_name, const HostFileStamp& stamp, int* error);
+// The errors by which a file's server, or the client's link to it, is gone:
+// ENOTCONN, EIO, ESTALE, ETIMEDOUT, EHOSTDOWN, EHOSTUNREACH, ECONNABORTED,
+// ECONNRESET, ENETDOWN, ENETUNREACH.
+bool host_error_unreachable(int error);
 
 // True when the directory that holds (or would hold) `dos_name` exists.
 bool host_directory_of_exists(const char* dos_name);
@@ -396,8 +454,12 @@ std::FILE* host_stdin_stoppable();
 // number before the extension (BOOK.QAD: BOOK-1.QAD, BOOK-2.QAD, ...), or in
 // the user's home directory (HOME) when the file's own directory cannot be
 // written. Its name (as a DOS name the other host_ calls take) goes to `out`.
-// False when no such file could be made.
+// The base name is the host's spelling of the file's (characters code page
+// 437 lacks included), shortened on a character boundary where NAME-n.EXT
+// would pass the directory's name limit. False when no such file could be made.
 bool host_create_numbered(const char* dos_name, char* out, std::size_t out_size);
+// The same, in HOME only (the file's own server cannot be reached).
+bool host_create_numbered_at_home(const char* dos_name, char* out, std::size_t out_size);
 
 // Copies the regular file `dos_name` to a new file under the name
 // host_create_numbered gives it, with the same permission bits, flushed to

@@ -53,8 +53,12 @@ long decode_utf8(std::string_view text, std::size_t& i) {
 
 // Listed names with substitutes, by directory and upper-cased name. Bounded:
 // a program lists a few directories, never thousands.
-std::map<std::string, std::string>& remembered() {
-  static std::map<std::string, std::string> names;
+struct Remembered {
+  std::string host;
+  bool given = false;
+};
+std::map<std::string, Remembered>& remembered() {
+  static std::map<std::string, Remembered> names;
   return names;
 }
 constexpr std::size_t kRememberedMax = 4096;
@@ -120,16 +124,26 @@ bool host_name_before(const std::string& a, const std::string& b) {
   });
 }
 
-void host_name_remember(const std::string& directory, const std::string& dos, const std::string& host) {
+void host_name_remember(const std::string& directory, const std::string& dos, const std::string& host, bool given) {
   auto& names = remembered();
   if (names.size() >= kRememberedMax) names.clear();
-  names[key_of(directory, dos)] = host;
+  Remembered& entry = names[key_of(directory, dos)];
+  // A listing does not take back a name the user gave.
+  if (entry.given && !given && entry.host == host) return;
+  entry = Remembered{host, given};
 }
 
-bool host_name_recall(const std::string& directory, const std::string& dos, std::string& host) {
+bool host_name_recall(const std::string& directory, const std::string& dos, std::string& host, bool* given) {
   const auto& names = remembered();
   const auto found = names.find(key_of(directory, dos));
   if (found == names.end()) return false;
-  host = found->second;
+  host = found->second.host;
+  if (given) *given = found->second.given;
   return true;
+}
+
+std::string host_name_directory(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : host_path.substr(0, slash);
 }

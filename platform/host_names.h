@@ -27,9 +27,18 @@ std::string host_name_folded(const std::string& dos);
 // A name that a directory listing showed with substitutes, remembered so
 // that the program's text of it opens that very file: `directory` is the
 // host directory, `dos` the listed name. The latest listing's record holds.
-void host_name_remember(const std::string& directory, const std::string& dos, const std::string& host);
-// The host name remembered for `dos` (compared ignoring case) in `directory`.
-bool host_name_recall(const std::string& directory, const std::string& dos, std::string& host);
+// A name the user gave in the host's spelling (`given`: a command-line
+// argument, or a file this program made) is that name itself: it wins over
+// a file whose name is the substituted text, and it is created as given.
+void host_name_remember(const std::string& directory, const std::string& dos, const std::string& host,
+                        bool given = false);
+// The host name remembered for `dos` (compared ignoring case) in `directory`;
+// `given` tells a name given in the host's spelling.
+bool host_name_recall(const std::string& directory, const std::string& dos, std::string& host,
+                      bool* given = nullptr);
+// The directory part of a host path as host_resolve_path builds it ("" for
+// a name in the current directory), the key of the names remembered there.
+std::string host_name_directory(const std::string& host_path);
 
 // host_resolve_path with what the directory search needs besides the path:
 // whether it names the root of a volume (which lists no "." and "..").

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 
 #include <filesystem>
 #include <string>
@@ -193,6 +195,61 @@ TEST_F(BookFile, SaveIntoAMissingDirectoryFailsWithTheBoxAndCreatesNothing) {
   EXPECT_FALSE(book_save(&address_book, dir.at("NO/SUCH/DIR.QAD").c_str()));
   EXPECT_EQ(shots.size(), 1u);
   EXPECT_FALSE(fs::exists(dir.path() / "NO"));
+}
+
+// A failed save never drops the user's work: the box, then the book in a
+// numbered copy beside it (or in HOME); with nowhere to write, the user
+// goes back to the list, and a stop request ends saying so.
+TEST_F(BookFile, AFailedSaveKeepsTheEditsInACopyOrGoesBackToTheList) {
+  const struct {
+    const char* what;
+    std::string book;  // a directory in the book's place: the save fails with EISDIR
+    bool home;
+    bool quiet;
+    int status;
+    std::string copy;
+    std::size_t boxes;
+  } cases[] = {
+      {"beside the book", "DIR.QAD", false, false, SYSBOOK_NOT_WRITTEN, "DIR-1.QAD", 1},
+      {"beside the book, stop request", "DIR.QAD", false, true, SYSBOOK_NOT_WRITTEN, "DIR-1.QAD", 0},
+      {"in HOME", "GONE/BOOK.QAD", true, false, SYSBOOK_NOT_WRITTEN, "home/BOOK-1.QAD", 1},
+      {"nowhere: back to the list", "GONE/BOOK.QAD", false, false, SYSBOOK_KEEP_EDITING, "", 2},
+      {"nowhere, stop request", "GONE/BOOK.QAD", false, true, SYSBOOK_NOT_WRITTEN, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir place;
+    fs::create_directory(place.at("DIR.QAD"));
+    fs::create_directory(place.at("home"));
+    headless_setenv("HOME", c.home ? place.at("home").c_str() : nullptr);
+    shots.clear();
+    start_book();
+    AddressEntry entry{};
+    std::memcpy(entry.short_name.data(), "CARL", 4);
+    ASSERT_TRUE(list_append(&address_book, &entry));
+    book_loaded_count = 1;
+    book_note_read(place.at(c.book).c_str(), false);
+    for (std::size_t i = 0; i < c.boxes; ++i) headless_push_key(ENTER);
+    EXPECT_EQ(book_finish(&address_book, place.at(c.book).c_str(), c.quiet), c.status);
+    EXPECT_EQ(shots.size(), c.boxes);
+    if (!c.copy.empty()) {
+      const Bytes copy = read_bytes(place.at(c.copy));
+      ASSERT_EQ(copy.size(), 128u + 123u);
+      EXPECT_EQ(std::string(copy.begin() + 129, copy.begin() + 133), "CARL");
+    }
+    EXPECT_FALSE(fs::exists(place.at("GONE")));
+    std::vector<std::string> made;
+    for (const auto& entry_found : fs::recursive_directory_iterator(place.path())) {
+      made.push_back(fs::relative(entry_found.path(), place.path()).string());
+    }
+    std::sort(made.begin(), made.end());
+    std::vector<std::string> expected = {"DIR.QAD", "home"};
+    if (!c.copy.empty()) expected.push_back(c.copy);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(made, expected);  // no empty numbered file left where nothing was written
+    list_clear(&address_book);
+  }
+  headless_setenv("HOME", nullptr);
 }
 
 TEST_F(BookFile, QuietSaveShowsNoBox) {

@@ -110,6 +110,8 @@ class SysbookFixture : public ScreenFixture {
     snapshots = &shots;
     key_filter = record_key;
     saved_allocate = list_allocate;
+    // A failed save keeps the edits in HOME: never the real one.
+    headless_setenv("HOME", home.path().c_str());
   }
   void TearDown() override {
     key_filter = nullptr;
@@ -142,6 +144,7 @@ class SysbookFixture : public ScreenFixture {
   std::vector<Snapshot> shots;
   void* (*saved_allocate)(std::size_t) = nullptr;
   TempDir dir;
+  TempDir home;
 };
 
 // Keys that type `text`.

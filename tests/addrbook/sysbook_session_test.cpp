@@ -506,6 +506,10 @@ TEST_F(Session, FailedSaveAtTheEndShowsTheBoxAndEndsWithAFailure) {
   EXPECT_EQ(edit_book(missing_dir.c_str()), SYSBOOK_NOT_WRITTEN);
   EXPECT_TRUE(ever_shown("Error writing user address file!"));
   EXPECT_EQ(headless_keys_left(), 0u);
+  // The edits are kept: no room beside a book whose directory is gone, so in HOME.
+  const Bytes copy = read_bytes(home.at("BOOK-1.QAD"));
+  ASSERT_EQ(copy.size(), 128u + 123u);
+  EXPECT_EQ(copy[129], 'A');
 }
 
 // Requests a stop (SIGTERM) when the key `stop_key` is read.

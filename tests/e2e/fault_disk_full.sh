@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Saving onto a full disk: sysbook's book lives on a small filesystem that
-# has no byte left. Leaving with Esc shows the write-error box and ends with
-# a failure; a stop request (SIGTERM) fails quietly; either way the book on
-# disk is exactly what it was, no half-written file is left beside it, and
-# the terminal is given back.
+# has no byte left. Leaving with Esc shows the write-error box, keeps the
+# user's version in a numbered copy in HOME (none fits beside the book) and
+# ends with a failure; where HOME is full too, it goes back to the list, so
+# that space can be freed and Esc pressed again. A stop request (SIGTERM)
+# fails quietly, keeping the copy where it can and saying on standard error
+# when it cannot. Every time the book on disk is exactly what it was until
+# a save succeeds, no half-written file is left beside it, and the terminal
+# is given back.
 #
 # The full filesystem is a tmpfs of 64 KB. Mounting one needs root, or a
 # user namespace of our own; without either the test cannot be run here.
@@ -72,8 +76,22 @@ book_unchanged() {
   [ "$(ls -A "$full" | tr '\n' ' ')" = "BOOK.QAD filler " ] || e2e_fail "$1: files left beside the book: $(ls -A "$full")"
 }
 
-# Esc: the box, then the failure status once it is acknowledged.
-faults_start "$sysbook" BOOK.QAD
+# HOME on another filesystem, with room: the copy goes there.
+home="$E2E_DIR/home"
+mkdir -p "$home"
+
+# The copy in HOME holds the book with the added entry, and standard error names it.
+copy_kept() {
+  [ "$(ls -A "$home")" = "BOOK-1.QAD" ] || e2e_fail "$1: HOME holds: $(ls -A "$home")"
+  grep -qa "CARL" "$home/BOOK-1.QAD" && grep -qa "ANNA" "$home/BOOK-1.QAD" || e2e_fail "$1: the copy lacks entries"
+  head -c 128 "$home/BOOK-1.QAD" | grep -qa "Full disk book" || e2e_fail "$1: the copy's header is not the book's"
+  tr -d '\r' <"$E2E_DIR/output" | grep -q "your version was saved as \"$home/BOOK-1.QAD\"" ||
+    e2e_fail "$1: standard error does not name the copy: $(tr -d '\r' <"$E2E_DIR/output" | tail -c 400)"
+  rm -f "$home/BOOK-1.QAD"
+}
+
+# Esc: the box, then the copy and the failure status once it is acknowledged.
+faults_start env HOME="$home" "$sysbook" BOOK.QAD
 add_entry
 e2e_send_key Escape
 e2e_wait_for "Error writing user address file!"
@@ -88,16 +106,47 @@ status=$(e2e_wait_exit)
 [ "$status" = 3 ] || e2e_fail "Esc: sysbook exited with status $status after a failed save"
 faults_terminal_given_back
 book_unchanged "Esc"
+copy_kept "Esc"
 
-# SIGTERM: no box (nobody may be there to see it), the failure status.
+# HOME full as well: no copy anywhere, so back to the list with the edits;
+# once space is freed, Esc saves.
 e2e_tmux kill-server 2>/dev/null || true
-faults_start "$sysbook" BOOK.QAD
+faults_start env HOME="$full" "$sysbook" BOOK.QAD
 add_entry
-pid=$(faults_program_pid) || e2e_fail "no sysbook process found"
-kill -s TERM "$pid"
+e2e_send_key Escape
+e2e_wait_for "Error writing user address file!"
+e2e_send_key Enter
+e2e_wait_for "No copy of your version could be written either."
+e2e_send_key Enter
+e2e_wait_for "CARL      Carl"
+[ -f "$E2E_DIR/status" ] && e2e_fail "sysbook ended although nothing of the edits was kept"
+book_unchanged "no copy"
+rm -f "$full/filler"
+e2e_send_key Escape
 status=$(e2e_wait_exit)
-[ "$status" = 3 ] || e2e_fail "SIGTERM: sysbook exited with status $status after a failed save"
-faults_terminal_given_back
-book_unchanged "SIGTERM"
+[ "$status" = 0 ] || e2e_fail "Esc after freeing space: sysbook exited with status $status"
+grep -qa "CARL" "$full/BOOK.QAD" || e2e_fail "Esc after freeing space: the entry was not saved"
+cp "$E2E_DIR/book.qad" "$full/BOOK.QAD"
+dd if=/dev/zero of="$full/filler" bs=4096 2>/dev/null
+book_unchanged "refilled"
 
-echo "PASS: a save onto a full disk left the book as it was and said so"
+# SIGTERM: no box (nobody may be there to see it), the copy, the failure status.
+for where in home full; do
+  e2e_tmux kill-server 2>/dev/null || true
+  if [ "$where" = home ]; then faults_start env HOME="$home" "$sysbook" BOOK.QAD; else faults_start env HOME="$full" "$sysbook" BOOK.QAD; fi
+  add_entry
+  pid=$(faults_program_pid) || e2e_fail "no sysbook process found"
+  kill -s TERM "$pid"
+  status=$(e2e_wait_exit)
+  [ "$status" = 3 ] || e2e_fail "SIGTERM ($where): sysbook exited with status $status after a failed save"
+  faults_terminal_given_back
+  book_unchanged "SIGTERM ($where)"
+  if [ "$where" = home ]; then
+    copy_kept "SIGTERM"
+  else
+    tr -d '\r' <"$E2E_DIR/output" | grep -q "the edits could not be kept" ||
+      e2e_fail "SIGTERM with no room anywhere: standard error does not say the edits are lost"
+  fi
+done
+
+echo "PASS: a save onto a full disk left the book as it was, kept the edits where it could and said so"

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "keylayout/layout_file.h"
+#include "platform/side_files.h"
 #include "keylayout/netware.h"
 #include "tests/keylayout/editor_session.h"
 
@@ -193,6 +194,28 @@ TEST_F(LayoutSharing, ALayoutNotChangedOrNotReadIsWrittenWithoutAQuestion) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(files(), (std::vector<std::string>{"MINE.QLY", "OTHER.QLY"}));
   EXPECT_EQ(read_bytes(dir.at("OTHER.QLY")), read_bytes(dir.at("MINE.QLY")));
+}
+
+// A layout whose lock file another program holds (here one on another
+// machine) is not written: the box says who holds it, the file stays.
+TEST_F(LayoutSharing, ALayoutLockedByAnotherProgramIsNotWritten) {
+  const Bytes theirs = layout_bytes(named("Theirs"), {});
+  write_bytes(dir.at("MINE.QLY"), theirs);
+  std::string real;
+  ASSERT_TRUE(host_real_path(dir.at("MINE.QLY").c_str(), real));
+  const std::string lock = host_side_path(real, HOST_SIDE_LOCK);
+  const std::string lock_text =
+      "Corvane lock file\nuser: colleague\nhost: elsewhere\nmachine-id: 0123456789abcdef0123456789abcdef\n"
+      "boot-id: b\npid: 77\nstart: 1\nsince: 1798000000 2026-12-22T10:13:20Z\n";
+  write_text(lock, lock_text);
+  keys({F10, 'B', F10, 'W'});
+  type("MINE.QLY");
+  keys({ENTER, ENTER, ENTER, ENTER, 'Y', PHOTO, ENTER, ESC, 'Y'});
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(ever_shown("Error writing keyboard definition file"));
+  EXPECT_TRUE(ever_shown("In use by colleague on elsewhere since 2026-12-"));
+  EXPECT_EQ(read_bytes(dir.at("MINE.QLY")), theirs);
+  EXPECT_EQ(read_text(lock), lock_text);
 }
 
 }  // namespace

@@ -461,8 +461,10 @@ TEST(FileReplace, ReservedLengthLeavesExactlyWhatWasWritten) {
 }
 
 // Leftovers of a killed run of this user are removed by the next save of the
-// same file; a leftover still locked (a save in progress), one of another
-// file and one of another user are not.
+// same file made under its lock file; a leftover still locked (a save in
+// progress), one of another file and one of another user are not, and
+// without the lock file (a writer on another client would not show its
+// kernel lock here) none is.
 TEST(FileReplace, StaleLeftoversOfThisFileGoAtTheNextSave) {
   TempDir dir;
   open_to_others(dir);
@@ -482,6 +484,10 @@ TEST(FileReplace, StaleLeftoversOfThisFileGoAtTheNextSave) {
   lock.l_type = F_WRLCK;
   ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
 
+  EXPECT_TRUE(save(target, "unlocked").committed);
+  EXPECT_TRUE(fs::exists(stale));
+  HostLockFile lock_file;
+  ASSERT_EQ(host_lock_file_take(target.c_str(), &lock_file, nullptr), HOST_LOCK_FILE_TAKEN);
   EXPECT_TRUE(save(target, "new").committed);
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_TRUE(fs::exists(locked));
@@ -492,6 +498,7 @@ TEST(FileReplace, StaleLeftoversOfThisFileGoAtTheNextSave) {
   close(held);
   EXPECT_TRUE(save(target, "newer").committed);
   EXPECT_FALSE(fs::exists(locked));
+  host_lock_file_release(&lock_file);
 }
 
 // Names another user planted beside the target cannot make the save fail:
@@ -522,7 +529,8 @@ std::string file_text(const std::string& path) {
 
 // Crash safety: the writer is killed (SIGKILL) at many points of the save of
 // a large book. Each time the file on disk is the old book or the new one,
-// whole; and the next save leaves no temporary file behind.
+// whole; and the next save (under the lock file) leaves no temporary file
+// behind.
 TEST(FileReplace, KilledAnywhereTheFileIsOldOrNewWhole) {
   TempDir dir;
   const std::string target = dir.at("BIG.QAD");
@@ -561,6 +569,10 @@ TEST(FileReplace, KilledAnywhereTheFileIsOldOrNewWhole) {
     new_seen += is_new;
   }
   std::printf("killed %d times: the old book %d times, the new one %d times\n", kPoints, old_seen, new_seen);
+  // The next save under the book's lock file takes the leftovers.
+  HostLockFile lock_file;
+  ASSERT_EQ(host_lock_file_take(target.c_str(), &lock_file, nullptr), HOST_LOCK_FILE_TAKEN);
   EXPECT_TRUE(save(target, "after").committed);
+  host_lock_file_release(&lock_file);
   EXPECT_EQ(directory_names(dir.path()), Names{"BIG.QAD"});
 }

@@ -111,16 +111,22 @@ TEST(FileStamp, TellsEveryChangeByAnotherProgram) {
   }
 }
 
-TEST(FileStamp, AnOldFileIsToldByItsTimeStampAndANewOneByItsAppearance) {
+// However old the file, its contents decide: a client of a file server may
+// show the old size and time for a while after another client wrote it.
+TEST(FileStamp, AnOldFileIsToldByItsContentsAndANewOneByItsAppearance) {
   TempDir dir;
   const std::string path = dir.at("OLD.QAD");
   write_text(path, "contents");
   set_mtime(path, 1'000'000'000);
   const HostFileStamp stamp = host_file_stamp(path.c_str());
-  EXPECT_FALSE(stamp.digested);  // its time stamp alone tells
+  EXPECT_TRUE(stamp.digested);
   EXPECT_FALSE(host_file_changed(path.c_str(), stamp));
   write_text(path, "CONTENTS");
-  EXPECT_TRUE(host_file_changed(path.c_str(), stamp));
+  set_mtime(path, 1'000'000'000);
+  EXPECT_EQ(host_file_check(path.c_str(), stamp, nullptr), HOST_FILE_CHANGED);
+  write_text(path, "contents");
+  set_mtime(path, 1'000'000'000);
+  EXPECT_EQ(host_file_check(path.c_str(), stamp, nullptr), HOST_FILE_SAME);
 
   const std::string fresh = dir.at("NEW.QAD");
   const HostFileStamp none = host_file_stamp(fresh.c_str());
@@ -168,6 +174,58 @@ TEST(NumberedName, FirstFreeNumberBeforeTheExtension) {
     EXPECT_TRUE(fs::is_regular_file(c.made));
     EXPECT_EQ(fs::file_size(c.made), 0u);
   }
+}
+
+// The copy keeps the host's spelling of the name, characters code page 437
+// lacks included, and its DOS name opens that very file; where NAME-n.EXT
+// would pass the name limit, the name is shortened on a character boundary.
+TEST(NumberedName, KeepsTheHostSpellingAndFitsTheNameLimit) {
+  TempDir dir;
+  headless_setenv("HOME", nullptr);
+  const std::string national = "K\xC3\x84SE_\xC3\x86\xC3\x98\xC3\x85_\xC3\xA7\xC3\xBC\xC3\xA9.QAD";  // KÄSE_ÆØÅ_çüé.QAD
+  const std::string longest = std::string(251, 'B') + ".QAD";                                     // 255 bytes
+  const std::string long_national = std::string(244, 'C') + "\xC3\x98\xC3\x98\xC3\x98.QAD";     // ends in ØØØ
+  const struct {
+    std::string book, made;
+  } cases[] = {
+      {national, "K\xC3\x84SE_\xC3\x86\xC3\x98\xC3\x85_\xC3\xA7\xC3\xBC\xC3\xA9-1.QAD"},
+      {longest, std::string(249, 'B') + "-1.QAD"},
+      // 244 + 6 bytes of Ø and "-1.QAD" leave room for 5 bytes of Ø: one
+      // goes whole, never half of it.
+      {long_national, std::string(244, 'C') + "\xC3\x98\xC3\x98-1.QAD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.made);
+    write_text(dir.at(c.book), "book");
+    char out[4096];
+    ASSERT_TRUE(host_create_numbered(host_name_from_host(dir.at(c.book).c_str()).c_str(), out, sizeof out));
+    EXPECT_TRUE(fs::is_regular_file(dir.at(c.made)));
+    std::FILE* file = host_fopen(out, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("mine", file);
+    std::fclose(file);
+    EXPECT_EQ(read_text(dir.at(c.made)), "mine");
+    EXPECT_EQ(read_text(dir.at(c.book)), "book");
+  }
+}
+
+// A name typed on the command line is the file as typed, whether it exists
+// or not, even beside a file whose name is its substituted text.
+TEST(NumberedName, ACommandLineNameOpensAsTyped) {
+  TempDir dir;
+  write_text(dir.at("_ST.QAD"), "other");
+  const std::string typed = dir.at("\xC3\x98ST.QAD");  // ØST.QAD
+  const std::string dos = host_name_from_host(typed.c_str());
+  EXPECT_EQ(dos, dir.at("_ST.QAD"));  // as the screen shows it
+  std::FILE* file = host_fopen(dos.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("new", file);
+  std::fclose(file);
+  EXPECT_EQ(read_text(typed), "new");
+  EXPECT_EQ(read_text(dir.at("_ST.QAD")), "other");
+  char path[4096];
+  ASSERT_TRUE(host_resolve_path(dos.c_str(), path, sizeof path));
+  EXPECT_EQ(std::string(path), typed);
 }
 
 TEST(NumberedName, GoesHomeWhenTheDirectoryCannotTakeIt) {

@@ -2,6 +2,7 @@
 // another program since the editor read it.
 #include "ui/input/changed_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -30,8 +31,18 @@ std::string shown_name(const char* name) {
 
 ChangedFileChoice changed_file_choose(const char* dos_name, const HostFileStamp& stamp, const char* what, bool ask,
                                       char* beside, std::size_t beside_size) {
+  int error = 0;
+  switch (host_file_check(dos_name, stamp, &error)) {
+    case HOST_FILE_SAME:
+      return CHANGED_FILE_WRITE;
+    case HOST_FILE_UNREACHABLE:
+      errno = error;
+      return CHANGED_FILE_UNREACHABLE;
+    case HOST_FILE_CHANGED:
+      break;
+  }
   // A file removed since holds no other version to keep.
-  if (!host_file_changed(dos_name, stamp) || !host_exists(dos_name)) return CHANGED_FILE_WRITE;
+  if (!host_exists(dos_name)) return CHANGED_FILE_WRITE;
   // A name made before the question would be asked again (a stop request
   // while it is open) is used again.
   if (beside[0] == '\0' && !host_create_numbered(dos_name, beside, beside_size)) {
