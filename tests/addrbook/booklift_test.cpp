@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, BookliftLookup,
     ::testing::Values(LookupCase{{"KORVEL.ADR"}, 0, {"KORVEL.ADR", "KORVEL.QAD"}, "KORVEL.QAD"},
                       LookupCase{{"korvel.adr"}, 0, {"KORVEL.QAD", "korvel.adr"}, "KORVEL.QAD"},
-                      LookupCase{{"Korvel.Adr", "korvel.qad"}, 0, {"KORVEL-1.QAD", "Korvel.Adr", "korvel.qad"}, "korvel.qad"},
+                      LookupCase{{"Korvel.Adr", "korvel.qad"}, 0, {"Korvel.Adr", "korvel-1.qad", "korvel.qad"}, "korvel.qad"},
                       LookupCase{{"korvel.adr.adr"}, 1, {"korvel.adr.adr"}, ""}),
     [](const ::testing::TestParamInfo<LookupCase>& info) {
       std::string name;
