@@ -210,6 +210,7 @@ int long_command(int argc, char** argv) {
     options.force = command.force;
     options.merge = command.merge;
     options.sort = entry_merge_sort;
+    options.fold = entry_index_folded;
     const std::string long_name = locale_to_utf8(command.long_name);
     if (command.has_long_name) options.long_name = long_name.c_str();
     return book_import(format, command.names[0], command.names[1], options);

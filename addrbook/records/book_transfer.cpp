@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #include "addrbook/records/book_convert.h"
 #include "addrbook/records/book_text_map.h"
@@ -94,11 +95,64 @@ bool export_entry(const AddressEntry& entry, void* context) {
 
 // ---- import --------------------------------------------------------------
 
+// The editor takes at most 11 characters for an index.
+constexpr std::size_t MADE_INDEX_LENGTH = 11;
+
+std::string bytes_index(const AddressEntry& entry) { return std::string(field_view(entry.short_name)); }
+
+// The folded indexes an input and a book give, in constant memory: a Bloom
+// filter, which may take an index for given that is not (a made index then
+// gets a number it did not need) but never misses one that is.
+class IndexFilter {
+ public:
+  void add(std::string_view folded) {
+    const uint64_t h = hash(folded);
+    for (int i = 0; i < PROBES; ++i) set_bit(probe(h, i));
+  }
+  bool may_hold(std::string_view folded) const {
+    const uint64_t h = hash(folded);
+    for (int i = 0; i < PROBES; ++i) {
+      if (!get_bit(probe(h, i))) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr int PROBES = 3;
+  static constexpr uint64_t BITS = uint64_t{1} << 23;  // 1 MiB
+  static uint64_t hash(std::string_view text) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (const char c : text) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    return h;
+  }
+  static uint64_t probe(uint64_t h, int i) { return (h + static_cast<uint64_t>(i) * ((h >> 32) | 1)) % BITS; }
+  void set_bit(uint64_t bit) {
+    if (words_.empty()) words_.resize(BITS / 64);
+    words_[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+  bool get_bit(uint64_t bit) const { return !words_.empty() && ((words_[bit / 64] >> (bit % 64)) & 1); }
+  std::vector<uint64_t> words_;
+};
+
+// An entry stored without an index, for which one is made at the end.
+struct IndexWanted {
+  std::size_t at;  // in the held or merged entries
+  long line;
+};
+
 struct ImportRun {
   const char* input_name;
   BookTextReport report;
+  BookIndexFold fold = bytes_index;
   std::FILE* out = nullptr;         // streaming: the new book
   std::vector<AddressEntry>* merged = nullptr;  // merging: the whole book
+  // --merge: the book's entries as they were, to tell one already there.
+  std::unordered_set<std::string> book_by_index;  // folded index, NUL, address
+  std::unordered_set<std::string> book_by_name;   // address, NUL, name
+  IndexFilter given;                   // every index of the book and the input
+  std::vector<AddressEntry> held;      // streaming: from the first entry without an index on
+  bool holding = false;
+  std::vector<IndexWanted> wanted;
   AddressBookHeader header;
   bool header_chosen = false;       // the long name is settled
   bool header_written = false;
@@ -125,6 +179,78 @@ bool put_header(ImportRun* run) {
   return std::fwrite(bytes.data(), 1, bytes.size(), run->out) == bytes.size();
 }
 
+// A text of the input as a notice shows it: no control character reaches
+// the terminal.
+std::string printable(std::string_view text) {
+  std::string shown(text);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto b = static_cast<uint8_t>(shown[i]);
+    if (b < 0x20 || b == 0x7F) shown[i] = ' ';
+    // U+0080 to U+009F, the C1 controls
+    if (b == 0xC2 && i + 1 < shown.size() && static_cast<uint8_t>(shown[i + 1]) >= 0x80 &&
+        static_cast<uint8_t>(shown[i + 1]) < 0xA0) {
+      shown.replace(i, 2, " ");
+    }
+  }
+  return shown;
+}
+
+void tell_row(const ImportRun* run, long line, const std::string& message) {
+  std::fprintf(stderr, "booklift: %s: line %ld: %s\n", run->input_name, line, message.c_str());
+}
+
+std::string key_of(std::string_view first, std::string_view second) {
+  std::string key(first);
+  key += '\0';
+  key += second;
+  return key;
+}
+
+// The index made for an entry without one: its name (else its address's
+// local part) in capitals, at most MADE_INDEX_LENGTH characters, with a
+// number where the book has that index already. Tells what it made.
+void make_index(ImportRun* run, std::unordered_set<std::string>* made, AddressEntry* entry, long line) {
+  std::string_view source = field_view(entry->name);
+  const char* from = "the name";
+  if (source.find_first_not_of(' ') == std::string_view::npos) {
+    source = field_view(entry->address);
+    source = source.substr(0, source.rfind('@'));
+    from = "the address";
+  }
+  std::string base;
+  for (const char c : source) {
+    if (c == ' ' && (base.empty() || base.back() == ' ')) continue;  // no leading or doubled spaces
+    base += static_cast<char>(host_char_upcase(static_cast<uint8_t>(c)));
+  }
+  if (base.size() > MADE_INDEX_LENGTH) base.resize(MADE_INDEX_LENGTH);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base.empty()) base = "ENTRY";
+  AddressEntry probe;
+  const auto folded = [&](const std::string& index) {
+    probe.short_name.fill(0);
+    std::memcpy(probe.short_name.data(), index.data(), index.size());
+    return run->fold(probe);
+  };
+  std::string index = base;
+  for (unsigned long number = 2; made->count(folded(index)) || run->given.may_hold(folded(index)); ++number) {
+    const std::string suffix = std::to_string(number);
+    index = base.substr(0, MADE_INDEX_LENGTH - suffix.size());
+    while (!index.empty() && index.back() == ' ') index.pop_back();
+    index += suffix;
+  }
+  made->insert(folded(index));
+  entry->short_name.fill(0);
+  std::memcpy(entry->short_name.data(), index.data(), index.size());
+  std::string shown;
+  book_text_to_utf8(entry->short_name.data(), entry->short_name.size(), &shown);
+  tell_row(run, line, "index \"" + shown + "\" made from " + from);
+}
+
+void make_indexes(ImportRun* run, std::vector<AddressEntry>* entries) {
+  std::unordered_set<std::string> made;
+  for (const IndexWanted& w : run->wanted) make_index(run, &made, &(*entries)[w.at], w.line);
+}
+
 bool import_row(const BookImportRow& row, void* context) {
   auto* run = static_cast<ImportRun*>(context);
   if (host_stop_pending()) {
@@ -134,7 +260,7 @@ bool import_row(const BookImportRow& row, void* context) {
   if (!row.notes.empty()) {
     std::string notes = row.notes;
     while (!notes.empty() && (notes.back() == ' ' || notes.back() == ';')) notes.pop_back();
-    std::fprintf(stderr, "booklift: %s: line %ld: %s\n", run->input_name, row.line, notes.c_str());
+    tell_row(run, row.line, printable(notes));
   }
   if (!run->header_chosen) {
     run->header_chosen = true;
@@ -143,12 +269,50 @@ bool import_row(const BookImportRow& row, void* context) {
                           "long name", row.line, &run->report);
     }
   }
+  if (row.passed_over) return true;
   AddressEntry entry;
+  // A cut address is a wrong address: such an entry is not stored. The
+  // changes to one that fits are told once it is known to fit.
+  BookTextReport quiet{nullptr, run->report.source, 0};
+  const std::size_t address_length = book_text_from_utf8(row.address, entry.address.data(), entry.address.size(),
+                                                         "address", row.line, &quiet, false);
+  if (address_length > entry.address.size()) {
+    tell_row(run, row.line, "the address \"" + printable(row.address) + "\" is " + std::to_string(address_length) +
+                                " bytes long (the book holds " + std::to_string(entry.address.size()) +
+                                "): the entry is passed over");
+    return true;
+  }
+  if (quiet.changes > 0) {
+    book_text_from_utf8(row.address, entry.address.data(), entry.address.size(), "address", row.line, &run->report,
+                        false);
+  }
   book_text_from_utf8(row.index, entry.short_name.data(), entry.short_name.size(), "index", row.line, &run->report);
   book_text_from_utf8(row.name, entry.name.data(), entry.name.size(), "name", row.line, &run->report);
-  book_text_from_utf8(row.address, entry.address.data(), entry.address.size(), "address", row.line, &run->report);
-  if (run->merged) {
-    run->merged->push_back(entry);
+  const bool has_index = entry.short_name[0] != 0;
+  if (!has_index && entry.name[0] == 0 && entry.address[0] == 0) {
+    tell_row(run, row.line, "an entry without an index, a name or an address is passed over");
+    return true;
+  }
+  // Already in the book: compared as the input gives it, before any index
+  // is made.
+  if (run->merged && !run->book_by_index.empty()) {
+    const bool there = has_index ? run->book_by_index.count(key_of(run->fold(entry), field_view(entry.address))) > 0
+                                 : run->book_by_name.count(key_of(field_view(entry.address), field_view(entry.name))) > 0;
+    if (there) {
+      tell_row(run, row.line, "\"" + printable(row.name) + "\" <" + printable(row.address) +
+                                  "> is in the book already: passed over");
+      return true;
+    }
+  }
+  if (has_index) {
+    run->given.add(run->fold(entry));
+  } else {
+    run->holding = run->holding || !run->merged;
+  }
+  std::vector<AddressEntry>* kept = run->merged ? run->merged : run->holding ? &run->held : nullptr;
+  if (kept) {
+    if (!has_index) run->wanted.push_back({kept->size(), row.line});
+    kept->push_back(entry);
     return true;
   }
   if ((!run->header_written && !put_header(run)) || !put_entry_bytes(run, entry)) {
@@ -258,6 +422,7 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
 
   ImportRun run;
   run.input_name = shown;
+  if (options.fold) run.fold = options.fold;
   run.report.to = stderr;
   run.report.source = shown;
   run.header = book_convert_header();
@@ -268,6 +433,12 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
       return TRANSFER_INPUT_FAILED;
     }
     run.header_chosen = true;  // the book keeps its own header
+    for (const AddressEntry& entry : merged) {
+      const std::string folded = run.fold(entry);
+      run.book_by_index.insert(key_of(folded, field_view(entry.address)));
+      run.book_by_name.insert(key_of(field_view(entry.address), field_view(entry.name)));
+      run.given.add(folded);
+    }
   }
   if (options.merge) run.merged = &merged;
   if (options.long_name) {
@@ -302,8 +473,19 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
   // The caller ends with the signal's status; the replacement aborts itself.
   if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
   if (options.merge && !run.write_failed) {
+    make_indexes(&run, &merged);
     if (options.sort) options.sort(&merged);
     for (const AddressEntry& entry : merged) {
+      if ((!run.header_written && !put_header(&run)) || !put_entry_bytes(&run, entry)) {
+        run.write_failed = true;
+        run.write_errno = errno;
+        break;
+      }
+    }
+  }
+  if (!options.merge && !run.write_failed) {
+    make_indexes(&run, &run.held);
+    for (const AddressEntry& entry : run.held) {
       if ((!run.header_written && !put_header(&run)) || !put_entry_bytes(&run, entry)) {
         run.write_failed = true;
         run.write_errno = errno;

@@ -107,13 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"BOOK.QAD", "kept"}, {"in.csv", "index\nX\n"}}, {{"BOOK.QAD", "kept"}}},
         OptionCase{"import from standard input, long name given, changes told", "booklift",
                    {"--import", "csv", "-", "NEW.QAD", "--long-name", "M\xC3\xBCller's"}, 0, "",
-                   "booklift: standard input: line 2: name: \"\xE2\x82\xAC\" written as \"EUR\"\n"
-                   "booklift: standard input: line 3: index: a line break written as a space\n",
+                   "booklift: standard input: line 2: name: \"5 \xE2\x82\xAC\" written as \"5 EUR\"\n"
+                   "booklift: standard input: line 3: index: a line break written as a space\n"
+                   "booklift: standard input: line 2: index \"5 EUR\" made from the name\n",
                    false, {}, {{"NEW.QAD", [] {
                      std::string book(128, '\0');
                      book.replace(0, 8, "M\x81ller's");
                      std::string a(123, '\0'), b(123, '\0');
                      a[0] = b[0] = 1;
+                     a.replace(1, 5, "5 EUR");
                      a.replace(13, 5, "5 EUR");
                      b.replace(1, 3, "X Y");
                      return book + a + b;
