@@ -38,6 +38,7 @@ enum Column {
   COLUMN_FAMILY,
   COLUMN_MAIL_DISPLAY,   // Outlook's "E-mail Display Name", "Name (address)"
   COLUMN_ADDRESS,        // every mail column; the first value is kept
+  COLUMN_ADDRESSES,      // Google's, which may hold several: " ::: " between them
   COLUMN_OTHER,
 };
 
@@ -71,9 +72,8 @@ Column column_of(std::string name) {
   // Outlook numbers its further mail columns "E-mail 2 Address", Google all
   // of them "E-mail 1 - Value"; their "- Type" and "- Label" columns are not
   // addresses.
-  if (name.compare(0, 7, "e-mail ") == 0 && (ends_with(name, " address") || ends_with(name, " - value"))) {
-    return COLUMN_ADDRESS;
-  }
+  if (name.compare(0, 7, "e-mail ") == 0 && ends_with(name, " address")) return COLUMN_ADDRESS;
+  if (name.compare(0, 7, "e-mail ") == 0 && ends_with(name, " - value")) return COLUMN_ADDRESSES;
   return COLUMN_OTHER;
 }
 
@@ -108,7 +108,7 @@ bool read_record(BookLineReader* in, char separator, std::vector<std::string>* f
   }
   *first = in->line;
   *count = 0;
-  const auto next_field = [&]() -> std::string& {
+  const auto next_field = [&]() __attribute__((always_inline)) -> std::string& {
     if (*count >= fields->size()) fields->emplace_back();
     std::string& field = (*fields)[(*count)++];
     field.clear();
@@ -238,18 +238,18 @@ bool book_csv_read(BookLineReader* in, BookImportSink sink, void* context, BookP
   }
   // The columns of each kind, in the file's order.
   std::array<std::vector<std::size_t>, COLUMN_OTHER> where;
+  std::vector<bool> several(count, false);  // a mail column that may hold several values
   for (std::size_t i = 0; i < count; ++i) {
+    several[i] = columns[i] == COLUMN_ADDRESSES;
+    if (several[i]) columns[i] = COLUMN_ADDRESS;
     if (columns[i] != COLUMN_OTHER) where[columns[i]].push_back(i);
   }
-  const auto cell = [&](std::size_t i) -> const std::string& {
-    static const std::string none;
-    return i < count ? fields[i] : none;
-  };
+  const std::string none;
+  const auto cell = [&](std::size_t i) -> const std::string& { return i < count ? fields[i] : none; };
   const auto first_of = [&](Column column) -> const std::string& {
     for (const std::size_t i : where[column]) {
       if (!cell(i).empty()) return cell(i);
     }
-    static const std::string none;
     return none;
   };
   bool told_charset = false;
@@ -263,8 +263,20 @@ bool book_csv_read(BookLineReader* in, BookImportSink sink, void* context, BookP
       row.notes = "line " + std::to_string(in->decoded_line) + " is not UTF-8: the file is read as " +
                   in->decoded_from + "; ";
     }
-    row.index = where[COLUMN_INDEX].empty() ? std::string() : cell(where[COLUMN_INDEX].front());
-    row.name = first_of(COLUMN_NAME);
+    // The cells are swapped out, not copied: both strings keep their memory
+    // for the next record.
+    const auto take = [&](std::size_t i, std::string* value) {
+      if (i < count) value->swap(fields[i]);
+    };
+    row.index.clear();
+    if (!where[COLUMN_INDEX].empty()) take(where[COLUMN_INDEX].front(), &row.index);
+    row.name.clear();
+    for (const std::size_t i : where[COLUMN_NAME]) {
+      if (!cell(i).empty()) {
+        take(i, &row.name);
+        break;
+      }
+    }
     if (row.name.empty()) {
       for (const Column part : {COLUMN_GIVEN, COLUMN_MIDDLE, COLUMN_FAMILY}) {
         const std::string text = trimmed(first_of(part));
@@ -281,10 +293,31 @@ bool book_csv_read(BookLineReader* in, BookImportSink sink, void* context, BookP
         row.name.erase(open);
       }
     }
-    addresses.clear();
-    for (const std::size_t i : where[COLUMN_ADDRESS]) mail_values(cell(i), &addresses);
-    row.address = addresses.empty() ? std::string() : addresses.front();
-    for (std::size_t i = 1; i < addresses.size(); ++i) row.notes += "address \"" + addresses[i] + "\" not kept; ";
+    // The first address of the mail columns; the others are told.
+    row.address.clear();
+    bool kept = false;
+    for (const std::size_t i : where[COLUMN_ADDRESS]) {
+      if (cell(i).empty()) continue;
+      if (!several[i] || cell(i).find(" ::: ") == std::string::npos) {
+        if (!kept) {
+          take(i, &row.address);
+          kept = true;
+        } else {
+          row.notes += "address \"" + cell(i) + "\" not kept; ";
+        }
+        continue;
+      }
+      addresses.clear();
+      mail_values(cell(i), &addresses);
+      for (std::string& value : addresses) {
+        if (!kept) {
+          row.address.swap(value);
+          kept = true;
+        } else {
+          row.notes += "address \"" + value + "\" not kept; ";
+        }
+      }
+    }
     if (!sink(row, context)) return true;
   }
   return error->message.empty();

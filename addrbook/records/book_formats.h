@@ -66,6 +66,7 @@ struct BookLineReader {
   std::string block;  // UTF-8 already
   std::size_t at = 0;
   bool at_end = false;
+  bool refill = false;         // the block is used up: the next read takes its place
   bool begun = false;          // the first bytes were read
   bool charset_known = false;  // no longer a question of the fallback
   CharsetDecoder decoder;

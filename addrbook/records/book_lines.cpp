@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "addrbook/records/book_formats.h"
 #include "addrbook/records/book_text_map.h"
 
@@ -24,17 +28,23 @@ int utf8_sequence_at(std::string_view text, std::size_t at) {
   return utf8_decode_next(text, &next) >= 0 ? 1 : 0;
 }
 
-// Appends up to `size` bytes of the file to the block; the number read.
+// Appends up to `size` bytes of the file to the block, or puts them in its
+// place once it is used up (`refill`), into the memory it has: resizing a
+// used-up block would clear a MiB first. Where the new bytes begin.
 std::size_t read_raw(BookLineReader* reader, std::size_t size) {
-  const std::size_t old = reader->block.size();
-  reader->block.resize(old + size);
+  std::size_t old = reader->block.size();
+  if (reader->refill) {
+    old = 0;
+    reader->refill = false;
+  }
+  if (reader->block.size() != old + size) reader->block.resize(old + size);
   const std::size_t got = std::fread(reader->block.data() + old, 1, size, reader->file);
   reader->block.resize(old + got);
   if (got < size) {
     reader->at_end = true;
     if (std::ferror(reader->file)) reader->read_failed = true;
   }
-  return got;
+  return old;
 }
 
 // Moves the block's bytes from `from` on through the decoder.
@@ -44,10 +54,9 @@ void decode_tail(BookLineReader* reader, std::size_t from) {
   reader->decoder.decode(raw, reader->at_end, &reader->block);
 }
 
-// Reads one piece of the file onto the end of the block, as UTF-8.
-void read_piece(BookLineReader* reader) {
-  const std::size_t old = reader->block.size();
-  read_raw(reader, BLOCK_BYTES);
+// Reads up to `size` bytes of the file onto the end of the block, as UTF-8.
+void read_piece(BookLineReader* reader, std::size_t size) {
+  const std::size_t old = read_raw(reader, size);
   const bool first = !reader->begun;
   reader->begun = true;
   if (first) {
@@ -90,11 +99,38 @@ void read_piece(BookLineReader* reader) {
 // whole.
 bool fill(BookLineReader* reader) {
   if (reader->at < reader->block.size()) return true;
-  reader->block.clear();
+  reader->refill = true;
   reader->at = 0;
-  while (reader->block.empty() && !reader->at_end) read_piece(reader);
-  while (!reader->at_end && !reader->block.empty() && reader->block.back() == '\r') read_piece(reader);
-  return !reader->block.empty();
+  // Room for the bytes after a CR at the block's end, without a larger block.
+  if (reader->block.capacity() < BLOCK_BYTES + 16) reader->block.reserve(BLOCK_BYTES + 16);
+  do {
+    if (reader->at_end) {
+      reader->block.clear();
+      return false;
+    }
+    read_piece(reader, BLOCK_BYTES);
+  } while (reader->refill || reader->block.empty());
+  while (!reader->at_end && reader->block.back() == '\r') read_piece(reader, 2);
+  return true;
+}
+
+// The first CR or LF in base[0, size), or size: sixteen bytes at a time
+// where the machine has SSE2, since every line of the input passes here.
+std::size_t line_end_at(const char* base, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+  }
+#endif
+  for (; i < size; ++i) {
+    if (base[i] == '\r' || base[i] == '\n') return i;
+  }
+  return size;
 }
 
 // One line, without its end: LF, CR LF, CR CR LF (as some phones write) or
@@ -106,23 +142,20 @@ bool physical_line(BookLineReader* reader, std::string* line) {
     any = true;
     const char* base = reader->block.data() + reader->at;
     const std::size_t left = reader->block.size() - reader->at;
-    const auto* lf = static_cast<const char*>(std::memchr(base, '\n', left));
-    const std::size_t span = lf ? static_cast<std::size_t>(lf - base) : left;
-    if (const auto* cr = static_cast<const char*>(std::memchr(base, '\r', span))) {
-      const std::size_t end = static_cast<std::size_t>(cr - base);
-      std::size_t skip = 1;
-      if (end + 1 < left && base[end + 1] == '\n') {
-        skip = 2;
-      } else if (end + 2 < left && base[end + 1] == '\r' && base[end + 2] == '\n') {
-        skip = 3;
-      }
-      line->append(base, end);
-      reader->at += end + skip;
-      break;
+    const std::size_t end = line_end_at(base, left);
+    line->append(base, end);
+    if (end == left) {
+      reader->at += left;
+      continue;
     }
-    line->append(base, span);
-    reader->at += lf ? span + 1 : span;
-    if (lf) break;
+    std::size_t skip = 1;
+    if (base[end] == '\r' && end + 1 < left && base[end + 1] == '\n') {
+      skip = 2;
+    } else if (base[end] == '\r' && end + 2 < left && base[end + 1] == '\r' && base[end + 2] == '\n') {
+      skip = 3;
+    }
+    reader->at += end + skip;
+    break;
   }
   if (!any) return false;
   ++reader->physical;

@@ -6,6 +6,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "addrbook/records/latin_spelling.h"
 #include "platform/cp437.h"
 #include "platform/locale_text.h"
@@ -128,26 +132,42 @@ struct FieldOut {
   }
 };
 
+// How many bytes from `from` on are printable ASCII: sixteen at a time where
+// the machine has SSE2, since every value of an import passes here.
+std::size_t printable_ascii_run(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i above = _mm_set1_epi8(0x7F);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Signed: the upper half is negative, so below 0x20 too.
+    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above));
+    const int mask = _mm_movemask_epi8(ok);
+    if (mask != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(~mask))) - from;
+  }
+#endif
+  while (i < text.size() && static_cast<uint8_t>(text[i] - 0x20) < 0x5F) ++i;
+  return i - from;
+}
+
 bool ends_word(uint8_t b) { return b == ' ' || b < 0x20 || b == 0x7F; }
 
 void map_text(std::string_view utf8, FieldOut* out, bool latin_words) {
-  const auto printable_ascii = [&](std::size_t i) {
-    const auto b = static_cast<uint8_t>(utf8[i]);
-    return b >= 0x20 && b < 0x7F;
-  };
   std::size_t word_at = 0;      // where the word being read begins
   std::size_t word_length = 0;  // and what had been put before it
   bool word_spelled = false;    // that word was spelled in Latin letters already
   std::size_t at = 0;
   while (at < utf8.size()) {
     // The common case, a run of printable ASCII, is copied at once.
-    std::size_t end = at;
-    while (end < utf8.size() && printable_ascii(end)) ++end;
+    const std::size_t end = at + printable_ascii_run(utf8, at);
     if (end > at) {
       if (out->length < out->width) {
         std::memcpy(out->field + out->length, utf8.data() + at, std::min(end - at, out->width - out->length));
       }
-      if (latin_words) {
+      // Where the last word of the run begins matters only when more than
+      // ASCII follows.
+      if (latin_words && end < utf8.size()) {
         if (const void* space = memrchr(utf8.data() + at, ' ', end - at)) {
           const std::size_t next = static_cast<std::size_t>(static_cast<const char*>(space) - utf8.data()) + 1;
           word_at = next;
@@ -229,6 +249,14 @@ std::string shown_text(std::string_view utf8) {
 std::size_t book_text_from_utf8(std::string_view utf8, uint8_t* field, std::size_t width, const char* what,
                                 long line, BookTextReport* report, bool latin_words) {
   for (std::size_t i = 0; i < width; ++i) field[i] = 0;
+  // Most values of most books are printable ASCII, which is copied at once.
+  if (printable_ascii_run(utf8, 0) == utf8.size()) {
+    std::memcpy(field, utf8.data(), std::min(utf8.size(), width));
+    if (utf8.size() > width) {
+      tell(report, line, what, "cut to " + std::to_string(width) + " bytes (it had " + std::to_string(utf8.size()) + ")");
+    }
+    return utf8.size();
+  }
   FieldOut out{field, width};
   map_text(utf8, &out, latin_words);
   // One notice a kind of change, never one a character.

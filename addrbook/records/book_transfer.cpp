@@ -102,35 +102,28 @@ std::string bytes_index(const AddressEntry& entry) { return std::string(field_vi
 
 // The folded indexes an input and a book give, in constant memory: a Bloom
 // filter, which may take an index for given that is not (a made index then
-// gets a number it did not need) but never misses one that is.
+// gets a number it did not need) but never misses one that is. Its probes
+// lie in one word, so that an entry costs one memory access.
 class IndexFilter {
  public:
-  void add(std::string_view folded) {
-    const uint64_t h = hash(folded);
-    for (int i = 0; i < PROBES; ++i) set_bit(probe(h, i));
-  }
-  bool may_hold(std::string_view folded) const {
-    const uint64_t h = hash(folded);
-    for (int i = 0; i < PROBES; ++i) {
-      if (!get_bit(probe(h, i))) return false;
-    }
-    return true;
-  }
+  IndexFilter() : words_(WORDS) {}
+  // The word is fetched while the rest of the entry is converted.
+  void prefetch(uint64_t h) const { __builtin_prefetch(&words_[h % WORDS], 1); }
+  void add(uint64_t h) { words_[h % WORDS] |= mask(h); }
+  bool may_hold(uint64_t h) const { return (words_[h % WORDS] & mask(h)) == mask(h); }
 
- private:
-  static constexpr int PROBES = 3;
-  static constexpr uint64_t BITS = uint64_t{1} << 23;  // 1 MiB
   static uint64_t hash(std::string_view text) {
     uint64_t h = 14695981039346656037ull;  // FNV-1a
     for (const char c : text) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-    return h;
+    return h ^ (h >> 29);
   }
-  static uint64_t probe(uint64_t h, int i) { return (h + static_cast<uint64_t>(i) * ((h >> 32) | 1)) % BITS; }
-  void set_bit(uint64_t bit) {
-    if (words_.empty()) words_.resize(BITS / 64);
-    words_[bit / 64] |= uint64_t{1} << (bit % 64);
+
+ private:
+  static constexpr uint64_t WORDS = uint64_t{1} << 17;  // 1 MiB
+  // Three bits of the word, from the hash's high bits.
+  static uint64_t mask(uint64_t h) {
+    return (uint64_t{1} << ((h >> 40) & 63)) | (uint64_t{1} << ((h >> 46) & 63)) | (uint64_t{1} << ((h >> 52) & 63));
   }
-  bool get_bit(uint64_t bit) const { return !words_.empty() && ((words_[bit / 64] >> (bit % 64)) & 1); }
   std::vector<uint64_t> words_;
 };
 
@@ -232,7 +225,11 @@ void make_index(ImportRun* run, std::unordered_set<std::string>* made, AddressEn
     return run->fold(probe);
   };
   std::string index = base;
-  for (unsigned long number = 2; made->count(folded(index)) || run->given.may_hold(folded(index)); ++number) {
+  const auto taken = [&](const std::string& index) {
+    const std::string f = folded(index);
+    return made->count(f) > 0 || run->given.may_hold(IndexFilter::hash(f));
+  };
+  for (unsigned long number = 2; taken(index); ++number) {
     const std::string suffix = std::to_string(number);
     index = base.substr(0, MADE_INDEX_LENGTH - suffix.size());
     while (!index.empty() && index.back() == ' ') index.pop_back();
@@ -271,6 +268,11 @@ bool import_row(const BookImportRow& row, void* context) {
   }
   if (row.passed_over) return true;
   AddressEntry entry;
+  book_text_from_utf8(row.index, entry.short_name.data(), entry.short_name.size(), "index", row.line, &run->report);
+  const bool has_index = entry.short_name[0] != 0;
+  const std::string folded = has_index ? run->fold(entry) : std::string();
+  const uint64_t folded_hash = IndexFilter::hash(folded);
+  run->given.prefetch(folded_hash);
   // A cut address is a wrong address: such an entry is not stored. The
   // changes to one that fits are told once it is known to fit.
   BookTextReport quiet{nullptr, run->report.source, 0};
@@ -286,9 +288,7 @@ bool import_row(const BookImportRow& row, void* context) {
     book_text_from_utf8(row.address, entry.address.data(), entry.address.size(), "address", row.line, &run->report,
                         false);
   }
-  book_text_from_utf8(row.index, entry.short_name.data(), entry.short_name.size(), "index", row.line, &run->report);
   book_text_from_utf8(row.name, entry.name.data(), entry.name.size(), "name", row.line, &run->report);
-  const bool has_index = entry.short_name[0] != 0;
   if (!has_index && entry.name[0] == 0 && entry.address[0] == 0) {
     tell_row(run, row.line, "an entry without an index, a name or an address is passed over");
     return true;
@@ -296,7 +296,7 @@ bool import_row(const BookImportRow& row, void* context) {
   // Already in the book: compared as the input gives it, before any index
   // is made.
   if (run->merged && !run->book_by_index.empty()) {
-    const bool there = has_index ? run->book_by_index.count(key_of(run->fold(entry), field_view(entry.address))) > 0
+    const bool there = has_index ? run->book_by_index.count(key_of(folded, field_view(entry.address))) > 0
                                  : run->book_by_name.count(key_of(field_view(entry.address), field_view(entry.name))) > 0;
     if (there) {
       tell_row(run, row.line, "\"" + printable(row.name) + "\" <" + printable(row.address) +
@@ -305,7 +305,7 @@ bool import_row(const BookImportRow& row, void* context) {
     }
   }
   if (has_index) {
-    run->given.add(run->fold(entry));
+    run->given.add(folded_hash);
   } else {
     run->holding = run->holding || !run->merged;
   }
@@ -437,7 +437,7 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
       const std::string folded = run.fold(entry);
       run.book_by_index.insert(key_of(folded, field_view(entry.address)));
       run.book_by_name.insert(key_of(field_view(entry.address), field_view(entry.name)));
-      run.given.add(folded);
+      run.given.add(IndexFilter::hash(folded));
     }
   }
   if (options.merge) run.merged = &merged;
