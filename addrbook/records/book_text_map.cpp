@@ -218,6 +218,7 @@ void map_text(std::string_view utf8, FieldOut* out, bool latin_words) {
         at = word_end;
         continue;
       }
+      latin_words = false;  // not built with ICU: the characters are spelled one by one
     }
     std::string spelled = ascii_spelling(c);
     if (spelled.empty()) spelled = "?";
