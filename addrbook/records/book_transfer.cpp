@@ -130,7 +130,7 @@ class IndexFilter {
 // An entry stored without an index, for which one is made at the end.
 struct IndexWanted {
   std::size_t at;  // in the held or merged entries
-  long line;
+  long line;       // in the input; 0 for an entry of the book merged into
 };
 
 struct ImportRun {
@@ -146,6 +146,7 @@ struct ImportRun {
   std::vector<AddressEntry> held;      // streaming: from the first entry without an index on
   bool holding = false;
   std::vector<IndexWanted> wanted;
+  const char* book_name = "";       // as messages give it
   AddressBookHeader header;
   bool header_chosen = false;       // the long name is settled
   bool header_written = false;
@@ -240,7 +241,15 @@ void make_index(ImportRun* run, std::unordered_set<std::string>* made, AddressEn
   std::memcpy(entry->short_name.data(), index.data(), index.size());
   std::string shown;
   book_text_to_utf8(entry->short_name.data(), entry->short_name.size(), &shown);
-  tell_row(run, line, "index \"" + shown + "\" made from " + from);
+  if (line > 0) {
+    tell_row(run, line, "index \"" + shown + "\" made from " + from);
+    return;
+  }
+  std::string name, address;
+  book_text_to_utf8(entry->name.data(), entry->name.size(), &name);
+  book_text_to_utf8(entry->address.data(), entry->address.size(), &address);
+  std::fprintf(stderr, "booklift: %s: index \"%s\" made from %s of \"%s\" <%s>, which had none\n", run->book_name,
+               shown.c_str(), from, name.c_str(), address.c_str());
 }
 
 void make_indexes(ImportRun* run, std::vector<AddressEntry>* entries) {
@@ -422,6 +431,8 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
 
   ImportRun run;
   run.input_name = shown;
+  const std::string book_shown = host_name_for_message(book_name);
+  run.book_name = book_shown.c_str();
   if (options.fold) run.fold = options.fold;
   run.report.to = stderr;
   run.report.source = shown;
@@ -433,6 +444,11 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
       return TRANSFER_INPUT_FAILED;
     }
     run.header_chosen = true;  // the book keeps its own header
+    // An entry of the book without an index (as older imports left them)
+    // gets one too, so that sysbook can show it.
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      if (merged[i].short_name[0] == 0) run.wanted.push_back({i, 0});
+    }
     for (const AddressEntry& entry : merged) {
       const std::string folded = run.fold(entry);
       run.book_by_index.insert(key_of(folded, field_view(entry.address)));

@@ -46,7 +46,8 @@ struct BookImportOptions {
 // notes say why), one with nothing in it, one whose address is longer than
 // the field, and with merge one the book holds already (the same folded
 // index and address, or, for a record without an index, the same address
-// and name).
+// and name); with merge the book's own entries without an index get one
+// too.
 BookTransferStatus book_import(const BookFormat* format, const char* input_name, const char* book_name,
                                const BookImportOptions& options);
 
