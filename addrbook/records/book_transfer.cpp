@@ -226,8 +226,8 @@ void make_index(ImportRun* run, std::unordered_set<std::string>* made, AddressEn
     return run->fold(probe);
   };
   std::string index = base;
-  const auto taken = [&](const std::string& index) {
-    const std::string f = folded(index);
+  const auto taken = [&](const std::string& candidate) {
+    const std::string f = folded(candidate);
     return made->count(f) > 0 || run->given.may_hold(IndexFilter::hash(f));
   };
   for (unsigned long number = 2; taken(index); ++number) {
