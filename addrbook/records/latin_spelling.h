@@ -6,8 +6,10 @@
 #include <string_view>
 
 // The Latin spelling of a UTF-8 text (one word, as book_text_map asks it)
-// with ICU's transliterator "Any-Latin", then "Latin-ASCII" for the letters
-// code page 437 lacks; what code page 437 has (ü, é, ñ) stays as it is.
-// The transliterator is made at the first call. False, *latin untouched,
-// where the program was built without ICU or ICU cannot make it.
+// with ICU's transliterators: a word with letters of another script wholly
+// in plain Latin letters ("Any-Latin; Latin-ASCII": "Иван" to "Ivan"); a
+// Latin word only its letters that code page 437 lacks ("Łódź" to "Lódz",
+// ü, é and ñ stay). Each transliterator is made at its first use. False,
+// *latin untouched, where the program was built without ICU or ICU cannot
+// make it.
 bool latin_spelling(std::string_view utf8, std::string* latin);

@@ -384,6 +384,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Greek, a word with other Greek letters is spelled whole.
         ScriptCase{"Greek", "\xCE\x93\xCE\xB9\xCF\x8E\xCF\x81\xCE\xB3\xCE\xBF\xCF\x82 \xCE\xA3",
                    "Giorgos \xE4", "\xE2?????? \xE4"},
+        // Plain Latin letters, not ISO 9's a with circumflex, which the code
+        // page would have.
+        ScriptCase{"Cyrillic ya", "\xD0\x92\xD0\xB0\xD0\xBD\xD1\x8F", "Vana", "????"},
         ScriptCase{"a Latin word beside a Cyrillic one", "M\xC3\xBCller \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD",
                    "M\x81ller Ivan", "M\x81ller ????"},
         ScriptCase{"Polish: what the code page has stays", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xA2" "dz", "L\xA2" "dz"}),
