@@ -40,7 +40,8 @@ constexpr char OPTIONS_TEXT[] =
     "      --vcard-version 3.0  write vCard 3.0 instead of 4.0\n"
     "      --base-dn DN         ldif: a directory's entries, uid=UID,DN\n"
     "      --force              replace an existing BOOK\n"
-    "      --merge              add the entries to an existing BOOK, sorted by index\n"
+    "      --merge              add to an existing BOOK the entries it lacks, sorted\n"
+    "                           by index\n"
     "      --long-name TEXT     the new book's long name\n"
     "      --                   ends the options\n"
     "      --help, --version\n"
@@ -268,6 +269,7 @@ int long_command(int argc, char** argv) {
     options.force = command.force;
     options.merge = command.merge;
     options.sort = entry_merge_sort;
+    options.fold = entry_index_folded;
     const std::string long_name = locale_to_utf8(command.long_name);
     if (command.has_long_name) options.long_name = long_name.c_str();
     return book_done(book_import(format, command.names[0], command.names[1], options));

@@ -9,12 +9,15 @@ int fold(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
 }  // namespace
 
 std::string entry_index_folded(const AddressEntry& entry) {
-  std::string folded;
-  for (const uint8_t c : entry.short_name) {
-    if (c == 0) break;
-    folded += static_cast<char>(fold(c));
+  // Folded into a buffer and made a string once: an import folds every
+  // entry's index.
+  char folded[ENTRY_SHORT_NAME_WIDTH];
+  std::size_t length = 0;
+  while (length < entry.short_name.size() && entry.short_name[length] != 0) {
+    folded[length] = static_cast<char>(fold(entry.short_name[length]));
+    ++length;
   }
-  return folded;
+  return std::string(folded, length);
 }
 
 int16_t entry_compare(const void* a, const void* b) {

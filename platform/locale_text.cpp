@@ -5,8 +5,10 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 
 #include "platform/cp437.h"
 
@@ -80,4 +82,67 @@ std::string ascii_spelling(uint32_t code_point) {
   if (old) uselocale(old);
   if (spelled.empty() || spelled.find('?') != std::string::npos) return {};
   return spelled;
+}
+
+CharsetDecoder::~CharsetDecoder() {
+  if (cd_) iconv_close(static_cast<iconv_t>(cd_));
+}
+
+bool CharsetDecoder::open(const char* charset) {
+  if (cd_) iconv_close(static_cast<iconv_t>(cd_));
+  cd_ = nullptr;
+  carry_.clear();
+  const iconv_t cd = iconv_open("UTF-8", charset);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  cd_ = cd;
+  // An undecodable unit is skipped whole, so UTF-16 stays in step.
+  unit_ = strncasecmp(charset, "UTF-16", 6) == 0 ? 2 : strncasecmp(charset, "UTF-32", 6) == 0 ? 4 : 1;
+  return true;
+}
+
+bool CharsetDecoder::is_open() const { return cd_ != nullptr; }
+
+void CharsetDecoder::decode(std::string_view piece, bool last, std::string* out) {
+  if (!cd_) return;
+  const auto cd = static_cast<iconv_t>(cd_);
+  std::string joined;
+  if (!carry_.empty()) {
+    joined = carry_;
+    joined.append(piece);
+    carry_.clear();
+    piece = joined;
+  }
+  char* src = const_cast<char*>(piece.data());
+  std::size_t src_left = piece.size();
+  char buffer[4096];
+  while (src_left > 0) {
+    char* dst = buffer;
+    std::size_t dst_left = sizeof buffer;
+    const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
+    out->append(buffer, static_cast<std::size_t>(dst - buffer));
+    if (done != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    if (errno == EINVAL && !last) {
+      carry_.assign(src, src_left);  // the rest of the sequence comes with the next piece
+      return;
+    }
+    *out += "\xEF\xBF\xBD";
+    const std::size_t skip = std::min(unit_, src_left);
+    src += skip;
+    src_left -= skip;
+  }
+  if (last) {
+    char* dst = buffer;
+    std::size_t dst_left = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &dst, &dst_left);
+    out->append(buffer, static_cast<std::size_t>(dst - buffer));
+  }
+}
+
+bool charset_to_utf8(const char* charset, std::string_view text, std::string* out) {
+  CharsetDecoder decoder;
+  if (!decoder.open(charset)) return false;
+  std::string utf8;
+  decoder.decode(text, true, &utf8);
+  out->swap(utf8);
+  return true;
 }

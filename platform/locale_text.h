@@ -3,6 +3,7 @@
 // characters, through the C library's iconv.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,3 +22,32 @@ std::string locale_to_utf8(std::string_view text);
 // A close ASCII spelling of a character ("L" for U+0141, "EUR" for U+20AC);
 // empty when there is none.
 std::string ascii_spelling(uint32_t code_point);
+
+// Text in a named character set (as iconv names it: "WINDOWS-1252",
+// "UTF-16LE", "ISO-8859-1") turned into UTF-8 piece by piece, for files that
+// other programs wrote in their own character set. A sequence cut at the end
+// of a piece waits for the next one; a byte that does not decode becomes
+// U+FFFD.
+class CharsetDecoder {
+ public:
+  CharsetDecoder() = default;
+  ~CharsetDecoder();
+  CharsetDecoder(const CharsetDecoder&) = delete;
+  CharsetDecoder& operator=(const CharsetDecoder&) = delete;
+
+  // False when iconv does not know the character set.
+  bool open(const char* charset);
+  bool is_open() const;
+  // Appends the UTF-8 of `piece` to *out; `last` says that no piece follows,
+  // so a cut-off sequence at its end is undecodable.
+  void decode(std::string_view piece, bool last, std::string* out);
+
+ private:
+  void* cd_ = nullptr;
+  std::size_t unit_ = 1;  // bytes of the character set's code unit
+  std::string carry_;
+};
+
+// The whole of `text`, in `charset`, as UTF-8; false (and *out untouched)
+// when iconv does not know the character set.
+bool charset_to_utf8(const char* charset, std::string_view text, std::string* out);

@@ -14,6 +14,8 @@
 
 #include "addrbook/records/occurrence_table.h"
 
+#include "platform/locale_text.h"
+
 // One entry as the formats write it, its fields in UTF-8.
 struct BookExportRow {
   std::string index;
@@ -42,6 +44,7 @@ struct BookImportRow {
   bool has_long_name = false;  // the record carries the book's long name
   std::string long_name;
   std::string notes;           // what the format itself left out, told with the line
+  bool passed_over = false;    // no entry of a book (the notes say why): told, not stored
 };
 
 // Takes one record; false stops the reading.
@@ -53,14 +56,25 @@ struct BookParseError {
   std::string message;  // what was expected
 };
 
-// The lines of an input, read in blocks; a line's CR LF or LF is taken off.
+// The lines of an input, read in blocks, as UTF-8; a line's end (LF, CR LF,
+// CR CR LF or a lone CR) is taken off. A byte order mark says the input's
+// character set (UTF-8, UTF-16 LE or BE); without one the input is UTF-8, or,
+// where the format set `fallback_charset`, in that character set when its
+// first sequence beyond ASCII is not UTF-8.
 struct BookLineReader {
   std::FILE* file = nullptr;
   long line = 0;  // the number of the line returned last
   bool read_failed = false;
-  std::string block;
+  const char* fallback_charset = nullptr;  // set by the format before the first line
+  const char* decoded_from = nullptr;      // the character set read, null for UTF-8
+  long decoded_line = 0;                   // where the fallback was chosen (0: a byte order mark)
+  std::string block;  // UTF-8 already
   std::size_t at = 0;
   bool at_end = false;
+  bool refill = false;         // the block is used up: the next read takes its place
+  bool begun = false;          // the first bytes were read
+  bool charset_known = false;  // no longer a question of the fallback
+  CharsetDecoder decoder;
   long physical = 0;         // lines taken from the file
   bool has_pending = false;  // a line read ahead by book_line_unfolded
   long pending_number = 0;

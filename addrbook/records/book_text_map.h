@@ -22,13 +22,18 @@ struct BookTextReport {
 
 // Takes UTF-8 text into a field of `width` bytes (cleared first, so it is
 // NUL-terminated when shorter): the code page's characters, the glyphs of
-// its control range included, as their bytes; another character as a close
-// ASCII spelling or '?'; a line break or other control character as a space;
-// bytes that are not UTF-8 as '?'; a combining mark is left out; a longer
-// text is cut to the field. Each change is told with `line` and `what` (the
-// field). Nothing is folded to capitals.
-void book_text_from_utf8(std::string_view utf8, uint8_t* field, std::size_t width, const char* what,
-                         long line, BookTextReport* report);
+// its control range included, as their bytes; with `latin_words` a word
+// (between spaces) with a letter the code page lacks spelled in Latin
+// letters as a whole (latin_spelling.h), where that is built; another
+// character as a close ASCII spelling or '?'; a line break or other control
+// character as a space; bytes that are not UTF-8 as '?'; a combining mark is
+// left out; a longer text is cut to the field. The changes are told with
+// `line` and `what` (the field), one notice a kind of change: the text and
+// what was written for it, a line break, a control character, the cut.
+// Nothing is folded to capitals. The length the whole text takes in the
+// code page (more than `width` when it was cut).
+std::size_t book_text_from_utf8(std::string_view utf8, uint8_t* field, std::size_t width, const char* what,
+                                long line, BookTextReport* report, bool latin_words = true);
 
 // Decodes one UTF-8 sequence at `text[*at]`, moving *at past it; -1 (and one
 // byte skipped) for a byte that begins no valid sequence.

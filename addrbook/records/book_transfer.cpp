@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #include "addrbook/records/book_convert.h"
 #include "addrbook/records/book_text_map.h"
@@ -150,11 +151,58 @@ bool export_entry(const AddressEntry& entry, void* context) {
 
 // ---- import --------------------------------------------------------------
 
+// The editor takes at most 11 characters for an index.
+constexpr std::size_t MADE_INDEX_LENGTH = 11;
+
+std::string bytes_index(const AddressEntry& entry) { return std::string(field_view(entry.short_name)); }
+
+// The folded indexes an input and a book give, in constant memory: a Bloom
+// filter, which may take an index for given that is not (a made index then
+// gets a number it did not need) but never misses one that is. Its probes
+// lie in one word, so that an entry costs one memory access.
+class IndexFilter {
+ public:
+  IndexFilter() : words_(WORDS) {}
+  // The word is fetched while the rest of the entry is converted.
+  void prefetch(uint64_t h) const { __builtin_prefetch(&words_[h % WORDS], 1); }
+  void add(uint64_t h) { words_[h % WORDS] |= mask(h); }
+  bool may_hold(uint64_t h) const { return (words_[h % WORDS] & mask(h)) == mask(h); }
+
+  static uint64_t hash(std::string_view text) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (const char c : text) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    return h ^ (h >> 29);
+  }
+
+ private:
+  static constexpr uint64_t WORDS = uint64_t{1} << 17;  // 1 MiB
+  // Three bits of the word, from the hash's high bits.
+  static uint64_t mask(uint64_t h) {
+    return (uint64_t{1} << ((h >> 40) & 63)) | (uint64_t{1} << ((h >> 46) & 63)) | (uint64_t{1} << ((h >> 52) & 63));
+  }
+  std::vector<uint64_t> words_;
+};
+
+// An entry stored without an index, for which one is made at the end.
+struct IndexWanted {
+  std::size_t at;  // in the held or merged entries
+  long line;       // in the input; 0 for an entry of the book merged into
+};
+
 struct ImportRun {
   const char* input_name;
   BookTextReport report;
+  BookIndexFold fold = bytes_index;
   std::FILE* out = nullptr;         // streaming: the new book
   std::vector<AddressEntry>* merged = nullptr;  // merging: the whole book
+  // --merge: the book's entries as they were, to tell one already there.
+  std::unordered_set<std::string> book_by_index;  // folded index, NUL, address
+  std::unordered_set<std::string> book_by_name;   // address, NUL, name
+  IndexFilter given;                   // every index of the book and the input
+  std::vector<AddressEntry> held;      // streaming: from the first entry without an index on
+  bool holding = false;
+  std::vector<IndexWanted> wanted;
+  const char* book_name = "";       // as messages give it
   AddressBookHeader header;
   bool header_chosen = false;       // the long name is settled
   bool header_written = false;
@@ -181,6 +229,90 @@ bool put_header(ImportRun* run) {
   return std::fwrite(bytes.data(), 1, bytes.size(), run->out) == bytes.size();
 }
 
+// A text of the input as a notice shows it: no control character reaches
+// the terminal.
+std::string printable(std::string_view text) {
+  std::string shown(text);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto b = static_cast<uint8_t>(shown[i]);
+    if (b < 0x20 || b == 0x7F) shown[i] = ' ';
+    // U+0080 to U+009F, the C1 controls
+    if (b == 0xC2 && i + 1 < shown.size() && static_cast<uint8_t>(shown[i + 1]) >= 0x80 &&
+        static_cast<uint8_t>(shown[i + 1]) < 0xA0) {
+      shown.replace(i, 2, " ");
+    }
+  }
+  return shown;
+}
+
+void tell_row(const ImportRun* run, long line, const std::string& message) {
+  std::fprintf(stderr, "booklift: %s: line %ld: %s\n", run->input_name, line, message.c_str());
+}
+
+std::string key_of(std::string_view first, std::string_view second) {
+  std::string key(first);
+  key += '\0';
+  key += second;
+  return key;
+}
+
+// The index made for an entry without one: its name (else its address's
+// local part) in capitals, at most MADE_INDEX_LENGTH characters, with a
+// number where the book has that index already. Tells what it made.
+void make_index(ImportRun* run, std::unordered_set<std::string>* made, AddressEntry* entry, long line) {
+  std::string_view source = field_view(entry->name);
+  const char* from = "the name";
+  if (source.find_first_not_of(' ') == std::string_view::npos) {
+    source = field_view(entry->address);
+    source = source.substr(0, source.rfind('@'));
+    from = "the address";
+  }
+  std::string base;
+  for (const char c : source) {
+    if (c == ' ' && (base.empty() || base.back() == ' ')) continue;  // no leading or doubled spaces
+    base += static_cast<char>(host_char_upcase(static_cast<uint8_t>(c)));
+  }
+  if (base.size() > MADE_INDEX_LENGTH) base.resize(MADE_INDEX_LENGTH);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base.empty()) base = "ENTRY";
+  AddressEntry probe;
+  const auto folded = [&](const std::string& index) {
+    probe.short_name.fill(0);
+    std::memcpy(probe.short_name.data(), index.data(), index.size());
+    return run->fold(probe);
+  };
+  std::string index = base;
+  const auto taken = [&](const std::string& candidate) {
+    const std::string f = folded(candidate);
+    return made->count(f) > 0 || run->given.may_hold(IndexFilter::hash(f));
+  };
+  for (unsigned long number = 2; taken(index); ++number) {
+    const std::string suffix = std::to_string(number);
+    index = base.substr(0, MADE_INDEX_LENGTH - suffix.size());
+    while (!index.empty() && index.back() == ' ') index.pop_back();
+    index += suffix;
+  }
+  made->insert(folded(index));
+  entry->short_name.fill(0);
+  std::memcpy(entry->short_name.data(), index.data(), index.size());
+  std::string shown;
+  book_text_to_utf8(entry->short_name.data(), entry->short_name.size(), &shown);
+  if (line > 0) {
+    tell_row(run, line, "index \"" + shown + "\" made from " + from);
+    return;
+  }
+  std::string name, address;
+  book_text_to_utf8(entry->name.data(), entry->name.size(), &name);
+  book_text_to_utf8(entry->address.data(), entry->address.size(), &address);
+  std::fprintf(stderr, "booklift: %s: index \"%s\" made from %s of \"%s\" <%s>, which had none\n", run->book_name,
+               shown.c_str(), from, name.c_str(), address.c_str());
+}
+
+void make_indexes(ImportRun* run, std::vector<AddressEntry>* entries) {
+  std::unordered_set<std::string> made;
+  for (const IndexWanted& w : run->wanted) make_index(run, &made, &(*entries)[w.at], w.line);
+}
+
 bool import_row(const BookImportRow& row, void* context) {
   auto* run = static_cast<ImportRun*>(context);
   if (host_stop_pending()) {
@@ -190,7 +322,7 @@ bool import_row(const BookImportRow& row, void* context) {
   if (!row.notes.empty()) {
     std::string notes = row.notes;
     while (!notes.empty() && (notes.back() == ' ' || notes.back() == ';')) notes.pop_back();
-    std::fprintf(stderr, "booklift: %s: line %ld: %s\n", run->input_name, row.line, notes.c_str());
+    tell_row(run, row.line, printable(notes));
   }
   if (!run->header_chosen) {
     run->header_chosen = true;
@@ -199,12 +331,53 @@ bool import_row(const BookImportRow& row, void* context) {
                           "long name", row.line, &run->report);
     }
   }
+  if (row.passed_over) return true;
   AddressEntry entry;
   book_text_from_utf8(row.index, entry.short_name.data(), entry.short_name.size(), "index", row.line, &run->report);
+  const bool has_index = entry.short_name[0] != 0;
+  const std::string folded = has_index ? run->fold(entry) : std::string();
+  const uint64_t folded_hash = IndexFilter::hash(folded);
+  run->given.prefetch(folded_hash);
+  // A cut address is a wrong address: such an entry is not stored. The
+  // changes to one that fits are told once it is known to fit.
+  BookTextReport quiet{nullptr, run->report.source, 0};
+  const std::size_t address_length = book_text_from_utf8(row.address, entry.address.data(), entry.address.size(),
+                                                         "address", row.line, &quiet, false);
+  if (address_length > entry.address.size()) {
+    tell_row(run, row.line, "the address \"" + printable(row.address) + "\" is " + std::to_string(address_length) +
+                                " bytes long (the book holds " + std::to_string(entry.address.size()) +
+                                "): the entry is passed over");
+    return true;
+  }
+  if (quiet.changes > 0) {
+    book_text_from_utf8(row.address, entry.address.data(), entry.address.size(), "address", row.line, &run->report,
+                        false);
+  }
   book_text_from_utf8(row.name, entry.name.data(), entry.name.size(), "name", row.line, &run->report);
-  book_text_from_utf8(row.address, entry.address.data(), entry.address.size(), "address", row.line, &run->report);
-  if (run->merged) {
-    run->merged->push_back(entry);
+  if (!has_index && entry.name[0] == 0 && entry.address[0] == 0) {
+    tell_row(run, row.line, "an entry without an index, a name or an address is passed over");
+    return true;
+  }
+  // Already in the book: compared as the input gives it, before any index
+  // is made.
+  if (run->merged && !run->book_by_index.empty()) {
+    const bool there = has_index ? run->book_by_index.count(key_of(folded, field_view(entry.address))) > 0
+                                 : run->book_by_name.count(key_of(field_view(entry.address), field_view(entry.name))) > 0;
+    if (there) {
+      tell_row(run, row.line, "\"" + printable(row.name) + "\" <" + printable(row.address) +
+                                  "> is in the book already: passed over");
+      return true;
+    }
+  }
+  if (has_index) {
+    run->given.add(folded_hash);
+  } else {
+    run->holding = run->holding || !run->merged;
+  }
+  std::vector<AddressEntry>* kept = run->merged ? run->merged : run->holding ? &run->held : nullptr;
+  if (kept) {
+    if (!has_index) run->wanted.push_back({kept->size(), row.line});
+    kept->push_back(entry);
     return true;
   }
   if ((!run->header_written && !put_header(run)) || !put_entry_bytes(run, entry)) {
@@ -342,6 +515,9 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
 
   ImportRun run;
   run.input_name = shown;
+  const std::string book_shown = host_name_for_message(book_name);
+  run.book_name = book_shown.c_str();
+  if (options.fold) run.fold = options.fold;
   run.report.to = stderr;
   run.report.source = shown;
   run.header = book_convert_header();
@@ -352,6 +528,17 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
       return TRANSFER_INPUT_FAILED;
     }
     run.header_chosen = true;  // the book keeps its own header
+    // An entry of the book without an index (as older imports left them)
+    // gets one too, so that sysbook can show it.
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      if (merged[i].short_name[0] == 0) run.wanted.push_back({i, 0});
+    }
+    for (const AddressEntry& entry : merged) {
+      const std::string folded = run.fold(entry);
+      run.book_by_index.insert(key_of(folded, field_view(entry.address)));
+      run.book_by_name.insert(key_of(field_view(entry.address), field_view(entry.name)));
+      run.given.add(IndexFilter::hash(folded));
+    }
   }
   if (options.merge) run.merged = &merged;
   if (options.long_name) {
@@ -409,8 +596,19 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
   if (run.stopped || host_stop_pending()) return TRANSFER_OUTPUT_FAILED;
   if (!read_all) return TRANSFER_INPUT_FAILED;
   if (options.merge && !run.write_failed) {
+    make_indexes(&run, &merged);
     if (options.sort) options.sort(&merged);
     for (const AddressEntry& entry : merged) {
+      if ((!run.header_written && !put_header(&run)) || !put_entry_bytes(&run, entry)) {
+        run.write_failed = true;
+        run.write_errno = errno;
+        break;
+      }
+    }
+  }
+  if (!options.merge && !run.write_failed) {
+    make_indexes(&run, &run.held);
+    for (const AddressEntry& entry : run.held) {
       if ((!run.header_written && !put_header(&run)) || !put_entry_bytes(&run, entry)) {
         run.write_failed = true;
         run.write_errno = errno;

@@ -45,17 +45,31 @@ void book_entry_uid(const std::string& folded_index, uint64_t occurrence, BookEx
 // Sorts a merged book as the editor sorts it after an add.
 using BookMergeSort = bool (*)(std::vector<AddressEntry>* entries);
 
+// An entry's index as the book's sort compares it (entry_index_folded).
+using BookIndexFold = std::string (*)(const AddressEntry& entry);
+
 struct BookImportOptions {
   bool force = false;                 // an existing book may be replaced
   bool merge = false;                 // the entries are added to an existing book
   BookMergeSort sort = nullptr;       // needed with merge
+  BookIndexFold fold = nullptr;       // null compares indexes byte for byte
   const char* long_name = nullptr;    // UTF-8; null keeps the input's, the old book's or the default
 };
 
 // Writes a new book `book_name` from `input_name` ("-": standard input; for
 // a directory format the directory, its ".vcf" files in name order),
 // through a temporary file, so nothing is written unless all of the input
-// parsed. Without merge the entries stream to the file in constant memory.
+// parsed. Every entry stored has an index: one the input lacks is made from
+// the name (else the address's local part), in capitals, at most 11
+// characters, unique in the book under `fold`; such entries and all after
+// them are held until the input's end, when every index given is known.
+// Before that the entries stream to the file in constant memory. Passed
+// over, each with a notice: an input record that is no entry (the format's
+// notes say why), one with nothing in it, one whose address is longer than
+// the field, and with merge one the book holds already (the same folded
+// index and address, or, for a record without an index, the same address
+// and name); with merge the book's own entries without an index get one
+// too.
 BookTransferStatus book_import(const BookFormat* format, const char* input_name, const char* book_name,
                                const BookImportOptions& options);
 

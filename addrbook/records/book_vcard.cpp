@@ -10,6 +10,7 @@
 // round trip keeps every entry as it was.
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "addrbook/records/book_formats.h"
 
@@ -142,6 +143,54 @@ std::string quoted_printable(const std::string& value) {
   return bytes;
 }
 
+// The parameters of a property ("TYPE=INTERNET,PREF;CHARSET=ISO-8859-1",
+// upper case already), one by one: a 2.1 parameter without "=" is a type.
+struct Parameters {
+  int pref = 101;       // 1 to 100 as 4.0 ranks; TYPE=PREF counts as 1; none is last
+  std::string charset;  // empty: UTF-8
+  bool quoted_printable = false;
+};
+
+Parameters parameters_of(const std::string& params) {
+  Parameters result;
+  std::size_t at = 0;
+  while (at <= params.size()) {
+    bool quoted = false;
+    std::size_t end = at;
+    while (end < params.size() && (quoted || params[end] != ';')) quoted ^= params[end++] == '"';
+    std::string key = params.substr(at, end - at);
+    std::string value;
+    const std::size_t equals = key.find('=');
+    if (equals == std::string::npos) {
+      value = key;
+      key = "TYPE";
+    } else {
+      value = key.substr(equals + 1);
+      key.erase(equals);
+    }
+    value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+    if (key == "PREF") {
+      int rank = 0;
+      for (const char c : value) rank = c >= '0' && c <= '9' && rank <= 100 ? rank * 10 + (c - '0') : 101;
+      if (rank >= 1 && rank <= 100) result.pref = std::min(result.pref, rank);
+    } else if (key == "TYPE") {
+      for (std::size_t from = 0; from <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', from), value.size());
+        const std::string type = value.substr(from, comma - from);
+        if (type == "PREF") result.pref = 1;
+        if (type == "QUOTED-PRINTABLE") result.quoted_printable = true;
+        from = comma + 1;
+      }
+    } else if (key == "ENCODING") {
+      result.quoted_printable |= value == "QUOTED-PRINTABLE";
+    } else if (key == "CHARSET") {
+      if (value != "UTF-8" && value != "UTF8") result.charset = value;
+    }
+    at = end + 1;
+  }
+  return result;
+}
+
 }  // namespace
 
 void book_vcard_write_begin(std::string*, BookExportContext*) {}
@@ -168,8 +217,13 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
   std::string line;
   long number = 0;
   bool inside = false;
-  bool has_fn = false, has_email = false, has_nickname = false, has_n = false;
+  bool has_fn = false, has_nickname = false, has_n = false, is_group = false;
   std::string n_value, uid;
+  struct Email {
+    int pref;
+    std::string address;
+  };
+  std::vector<Email> emails;
   BookImportRow row;
   while (book_line_unfolded(in, &line, &number)) {
     if (!inside) {
@@ -182,9 +236,10 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
       inside = true;
       row = BookImportRow();
       row.line = number;
-      has_fn = has_email = has_nickname = has_n = false;
+      has_fn = has_nickname = has_n = is_group = false;
       n_value.clear();
       uid.clear();
+      emails.clear();
       continue;
     }
     if (line.empty()) continue;
@@ -194,7 +249,8 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
       error->message = "expected a property (\"NAME:value\") or END:VCARD";
       return false;
     }
-    if (params.find("QUOTED-PRINTABLE") != std::string::npos) {
+    const Parameters parameters = parameters_of(params);
+    if (parameters.quoted_printable) {
       // A soft line break ("=" at the end) continues the value on the next line.
       std::string more;
       while (!value.empty() && value.back() == '=' && book_line_next(in, &more)) {
@@ -203,17 +259,20 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
       }
       value = quoted_printable(value);
     }
+    // A value in another character set, as phones of vCard 2.1's time write
+    // it; a file the reader took from its own character set is UTF-8 already
+    // except where quoted-printable hid the bytes.
+    if (!parameters.charset.empty() && (parameters.quoted_printable || !in->decoded_from)) {
+      if (!charset_to_utf8(parameters.charset.c_str(), value, &value)) {
+        row.notes += "the character set " + parameters.charset + " is unknown: " + name + " read as UTF-8; ";
+      }
+    }
     if (name == "BEGIN") {
       error->line = number;
       error->message = "expected END:VCARD of the card begun on line " + std::to_string(row.line);
       return false;
     }
     if (name == "END") {
-      const bool no_n = !has_n || empty_structured_name(n_value);
-      if (has_fn && no_n && !row.name.empty() &&
-          (row.name == row.index || row.name == row.address || row.name == uid)) {
-        row.name.clear();  // the stand-in of an entry without a name
-      }
       if (!has_fn && !n_value.empty()) {
         // No FN: the structured name, given names before the family name.
         const std::size_t semicolon = n_value.find(';');
@@ -221,6 +280,30 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
         std::string given = semicolon == std::string::npos ? std::string() : n_value.substr(semicolon + 1);
         given = unescape(given.substr(0, given.find(';')), true);
         row.name = given.empty() ? family : family.empty() ? given : given + " " + family;
+      }
+      // The preferred address (the lowest PREF, the first of equals).
+      std::size_t chosen = 0;
+      for (std::size_t i = 1; i < emails.size(); ++i) {
+        if (emails[i].pref < emails[chosen].pref) chosen = i;
+      }
+      if (!emails.empty()) row.address = emails[chosen].address;
+      for (std::size_t i = 0; i < emails.size(); ++i) {
+        if (i != chosen) row.notes += "EMAIL \"" + emails[i].address + "\" not kept; ";
+      }
+      const bool no_n = !has_n || empty_structured_name(n_value);
+      if (has_fn && no_n && !row.name.empty() &&
+          (row.name == row.index || row.name == row.address || row.name == uid)) {
+        row.name.clear();  // the stand-in of an entry without a name
+      }
+      // A group (a list of other cards) and a card without an address are
+      // no entries of an address book.
+      const std::string shown = row.name.empty() ? std::string() : " (\"" + row.name + "\")";
+      if (is_group) {
+        row.passed_over = true;
+        row.notes += "a group card" + shown + " passed over; ";
+      } else if (row.address.empty()) {
+        row.passed_over = true;
+        row.notes += "a card without an address" + shown + " passed over; ";
       }
       inside = false;
       if (!sink(row, context)) return true;
@@ -238,15 +321,15 @@ bool book_vcard_read(BookLineReader* in, BookImportSink sink, void* context, Boo
       row.index = unescape(value, true);
       has_nickname = true;
     } else if (name == "EMAIL") {
-      if (!has_email) {
-        row.address = unescape(value, false);
-        has_email = true;
-      } else {
-        row.notes += "only the first EMAIL kept; ";
-      }
+      std::string address = unescape(value, false);
+      if (!address.empty()) emails.push_back({parameters.pref, std::move(address)});
     } else if (name == "CATEGORIES" && !row.has_long_name) {
       row.long_name = unescape(value, true);
       row.has_long_name = true;
+    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
+      is_group |= upper(value) == "GROUP";
+    } else if (name == "X-EVOLUTION-LIST") {
+      is_group |= upper(value) == "TRUE";
     }
   }
   if (inside) {

@@ -297,7 +297,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Round trips -------------------------------------------------------------------
 
 // Every byte value but NUL, in fields filled to their last byte and in
-// short ones, beside the characters each format treats specially.
+// short ones, beside the characters each format treats specially. Every
+// entry has an index and an address, as an import stores them (an entry
+// without them is told apart in book_import_test.cpp).
 std::vector<AddressEntry> every_byte_book() {
   std::vector<AddressEntry> book;
   std::string all;
@@ -309,14 +311,15 @@ std::vector<AddressEntry> every_byte_book() {
   for (const char* special : {",", "\"", ";", ":", "\\", " ", "  two  ", "#", "=", "<", "-", "\"\"", "a\\,b", "x;y:z"}) {
     book.push_back(entry(special, special, special));
   }
-  book.push_back(entry("", "", ""));
-  book.push_back(entry("", "Only a name", ""));
+  book.push_back(entry("NO NAME", "", "n@x"));
+  book.push_back(entry("NAME", "Only a name", "o@x"));
   std::mt19937 random(16);
   for (int i = 0; i < 100; ++i) {
     std::string fields[3];
     const std::size_t widths[3] = {12, 50, 60};
     for (int f = 0; f < 3; ++f) {
-      const std::size_t n = random() % (widths[f] + 1);
+      const std::size_t drawn = random() % (widths[f] + 1);
+      const std::size_t n = f == 1 ? drawn : std::max<std::size_t>(drawn, 1);  // the name may be empty
       for (std::size_t k = 0; k < n; ++k) fields[f] += static_cast<char>(1 + random() % 255);
     }
     book.push_back(entry(fields[0], fields[1], fields[2]));
@@ -383,29 +386,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xEF\xBB\xBF" "Display Name,Other,Primary Email,Nickname\r\nAnna,x,anna@x,ANNA\r\n",
                    {entry("ANNA", "Anna", "anna@x")}},
         ImportCase{"csv: characters the code page lacks, and too long values", "csv",
-                   "index,name,address\n\xC5\x81\xC3\xB3" "d\xC5\xBA,\xE2\x82\xAC 5 \xE2\x9C\x93,a\xCC\x81" + repeat("y", 70) + "\n",
-                   {entry("L\xA2" "dz", "EUR 5 ?", "a" + repeat("y", 59))}},
-        ImportCase{"csv: bytes that are not UTF-8 and control characters", "csv",
-                   "index,name,address\n\xFF\xC3,a\tb\x1B,\xC2\x85x\n", {entry("??", "a b ", " x")}},
+                   "index,name,address\n\xC5\x81\xC3\xB3" "d\xC5\xBA,\xE2\x82\xAC 5 \xE2\x9C\x93 " + repeat("n", 50) +
+                       ",a\xCC\x81" + repeat("y", 59) + "\n",
+                   {entry("L\xA2" "dz", "EUR 5 ? " + repeat("n", 42), "a" + repeat("y", 59))}},
+        ImportCase{"csv: bytes that are not UTF-8 after UTF-8, and control characters", "csv",
+                   "index,name,address\n\xC3\xBC\xFF\xC3,a\tb\x1B,\xC2\x85x\n", {entry("\x81??", "a b ", " x")}},
         ImportCase{"vcard: folding, groups, parameters, escapes, lists", "vcard",
                    "begin:vcard\r\nVERSION:4.0\r\nFN:Anna\r\n\t M\xC3\xBC\r\n ller\\, Jr.\\nX\r\nitem1.EMAIL;TYPE=\"a:b\":a@x\r\n"
                    "EMAIL:second@x\r\nNICKNAME:A\\,B,C\r\nX-OTHER:ignored\r\nEND:VCARD\r\n",
                    {entry("A,B", "Anna M\x81ller, Jr. X", "a@x")}},
         ImportCase{"vcard: abook's cards (no VERSION, 2.1 parameters), N without FN", "vcard",
                    "BEGIN:VCARD\nFN:Bob\nEMAIL;PREF;INTERNET:bob@x\nEND:VCARD\n\n"
-                   "BEGIN:VCARD\nVERSION:3.0\nN:M\xC3\xBCller;Anna;;;\nCATEGORIES:Friends,Work\nEND:VCARD\n",
-                   {entry("", "Bob", "bob@x"), entry("", "Anna M\x81ller", "")}},
+                   "BEGIN:VCARD\nVERSION:3.0\nN:M\xC3\xBCller;Anna;;;\nEMAIL:anna@x\nCATEGORIES:Friends,Work\nEND:VCARD\n",
+                   {entry("BOB", "Bob", "bob@x"), entry("ANNA M\x9ALLER", "Anna M\x81ller", "anna@x")}},
         ImportCase{"vcard: 2.1's quoted-printable values with soft line breaks", "vcard",
                    "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Anna M=C3=BC=\r\nller =3D x\r\n"
                    "EMAIL;INTERNET:a@x\r\nEND:VCARD\r\n",
-                   {entry("", "Anna M\x81ller = x", "a@x")}},
+                   {entry("ANNA M\x9ALLER", "Anna M\x81ller = x", "a@x")}},
         ImportCase{"vcard: the first card's category names the book", "vcard",
-                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nCATEGORIES:Old friends\\, all\r\nEND:VCARD\r\n",
-                   {entry("", "A", "")}, "Old friends, all"},
+                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nEMAIL:a@x\r\nCATEGORIES:Old friends\\, all\r\nEND:VCARD\r\n",
+                   {entry("A", "A", "a@x")}, "Old friends, all"},
         ImportCase{"ldif: base64, folding, comments, options, other nickname and name attributes", "ldif",
                    "version: 1\n# a comment\ndn: cn=x\ncn;lang-de:: QW5uYSBNw7xs\n bGVy\nmail:   a@x\nxmozillanickname: AN\n\n"
                    "dn: cn=y\nobjectclass: person\ngivenName: Bob\nsn: Smith\nmail: b@x\nmail: c@x\n",
-                   {entry("AN", "Anna M\x81ller", "a@x"), entry("", "Bob Smith", "b@x")}},
+                   {entry("AN", "Anna M\x81ller", "a@x"), entry("BOB SMITH", "Bob Smith", "b@x")}},
         ImportCase{"ldif: abook's own output", "ldif",
                    "version: 1\ndn:: Y249QW5uYSxtYWlsPWFAeA==\ncn: Anna\nmail: a@x\nxmozillanickname: ANNA\nobjectclass: top\n"
                    "objectclass: person\n\n",
@@ -495,11 +499,10 @@ TEST(TextMapping, ChangesAreToldWithTheLine) {
   buffer[std::fread(buffer, 1, sizeof buffer - 1, told)] = 0;
   std::fclose(told);
   EXPECT_EQ(std::string(buffer),
-            "booklift: in.csv: line 7: index: \"\xC5\x81\" written as \"L\"\n"
             "booklift: in.csv: line 7: index: a line break written as a space\n"
-            "booklift: in.csv: line 7: index: \"\xE2\x9C\x93\" written as \"?\"\n"
+            "booklift: in.csv: line 7: index: \"\xC5\x81ukasz \xE2\x9C\x93zzzzzzzzzzzz\" written as \"Lukasz ?zzzz\"\n"
             "booklift: in.csv: line 7: index: cut to 12 bytes (it had 20)\n");
-  EXPECT_EQ(report.changes, 4u);
+  EXPECT_EQ(report.changes, 3u);
 }
 
 // ---- --merge: the editor's order after an add ----------------------------------------------
@@ -519,7 +522,7 @@ TEST(ImportMerge, AddsToTheBookInTheEditorsOrder) {
   EXPECT_EQ(field_view(header.long_name), "Our book");
   std::vector<std::string> order;
   for (const AddressEntry& e : entries) order.emplace_back(field_view(e.short_name));
-  EXPECT_EQ(order, (std::vector<std::string>{"", "anna", "BOB", "CARL", "DORA"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"anna", "BOB", "CARL", "DORA", "NO INDEX"}));
 }
 
 }  // namespace

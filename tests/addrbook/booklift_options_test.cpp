@@ -127,18 +127,44 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"BOOK.QAD", "kept"}, {"in.csv", "index\nX\n"}}, {{"BOOK.QAD", "kept"}}},
         OptionCase{"import from standard input, long name given, changes told", "booklift",
                    {"--import", "csv", "-", "NEW.QAD", "--long-name", "M\xC3\xBCller's"}, 0, "",
-                   "booklift: standard input: line 2: name: \"\xE2\x82\xAC\" written as \"EUR\"\n"
-                   "booklift: standard input: line 3: index: a line break written as a space\n",
+                   "booklift: standard input: line 2: name: \"5 \xE2\x82\xAC\" written as \"5 EUR\"\n"
+                   "booklift: standard input: line 3: index: a line break written as a space\n"
+                   "booklift: standard input: line 2: index \"5 EUR\" made from the name\n",
                    false, {}, {{"NEW.QAD", [] {
                      std::string book(128, '\0');
                      book.replace(0, 8, "M\x81ller's");
                      std::string a(123, '\0'), b(123, '\0');
                      a[0] = b[0] = 1;
+                     a.replace(1, 5, "5 EUR");
                      a.replace(13, 5, "5 EUR");
                      b.replace(1, 3, "X Y");
                      return book + a + b;
                    }()}},
                    "index,name\n,5 \xE2\x82\xAC\n\"X\nY\",\n"},
+        // The index compared as sysbook's order folds it ("anna" is ANNA),
+        // and the book's own entry without an index given one.
+        OptionCase{"merge: entries already there passed over, indexes made unique", "booklift",
+                   {"--import", "csv", "-", "BOOK.QAD", "--merge"}, 0, "",
+                   "booklift: standard input: line 2: \"Anna M.\" <anna@example.org> is in the book already: passed over\n"
+                   "booklift: standard input: line 3: \"Bob\" <bob@example.org> is in the book already: passed over\n"
+                   "booklift: BOOK.QAD: index \"BOB\" made from the name of \"Bob\" <bob@example.org>, which had none\n"
+                   "booklift: standard input: line 4: index \"ANNA2\" made from the name\n",
+                   false, {{"BOOK.QAD", small_book()}}, {{"BOOK.QAD", [] {
+                     std::string book = small_book().substr(0, 128);
+                     const auto add = [&](const std::string& index, const std::string& name, const std::string& address) {
+                       std::string record(123, '\0');
+                       record[0] = 1;
+                       record.replace(1, index.size(), index);
+                       record.replace(13, name.size(), name);
+                       record.replace(63, address.size(), address);
+                       book += record;
+                     };
+                     add("ANNA", "Anna M\x81ller", "anna@example.org");
+                     add("ANNA2", "Anna", "a2@x");
+                     add("BOB", "Bob", "bob@example.org");
+                     return book;
+                   }()}},
+                   "index,name,address\nanna,Anna M.,anna@example.org\n,Bob,bob@example.org\n,Anna,a2@x\n"},
         OptionCase{"import of malformed input writes nothing", "booklift", {"--import", "csv", "in.csv", "BOOK.QAD", "--force"},
                    1, "", "booklift: in.csv: line 3: the quoted field begun here has no closing quote\n", false,
                    {{"BOOK.QAD", "kept"}, {"in.csv", "index,name\nA,B\nC,\"D\n"}}, {{"BOOK.QAD", "kept"}}},
