@@ -422,7 +422,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:u-1\r\nUID:u-1\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nN:CAT;;;;\r\nFN:CAT\r\nNICKNAME:CAT\r\nEMAIL:c@x\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Dora\r\nNICKNAME:DORA\r\nEMAIL:Dora\r\nEND:VCARD\r\n",
-                   {entry("", "", "a@x"), entry("BOB", "", "b@x"), entry("", "", ""), entry("CAT", "CAT", "c@x"),
+                   // The card without an address is passed over; an entry
+                   // without an index gets one from its address.
+                   {entry("A", "", "a@x"), entry("BOB", "", "b@x"), entry("CAT", "CAT", "c@x"),
                     entry("DORA", "", "Dora")}},
         // ldapsearch -L as it prints a search: comments, the records, then
         // its trailer; the directory's form with the index as initials.
@@ -434,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "# u2, people, example.org\ndn: uid=u2,ou=people,dc=example,dc=org\nuid: u2\ncn: b@x\nsn: b@x\n"
                    "mail: b@x\n\n"
                    "# search result\nsearch: 2\nresult: 0 Success\n\n# numResponses: 3\n# numEntries: 2\n",
-                   {entry("ANNA", "Anna Smith", "a@x"), entry("", "", "b@x")}}),
+                   {entry("ANNA", "Anna Smith", "a@x"), entry("B", "", "b@x")}}),
     param_name_by(&ImportCase::label));
 
 // ---- Inputs that do not parse: status 1, and no book written ------------------------

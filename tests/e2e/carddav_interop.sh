@@ -34,6 +34,8 @@ CSV
 "$booklift" --export csv BOOK.QAD expected.csv || e2e_fail "booklift --export csv failed"
 sorted() { { head -n 1 "$1"; tail -n +2 "$1" | LC_ALL=C sort; } }
 sorted expected.csv >expected.sorted
+# A card without an address is kept by the server but is no entry to read back.
+grep -v '^NOMAIL,' expected.csv >expected-with-address.csv
 
 start_radicale() {
   cat >radicale.conf <<CONF
@@ -87,8 +89,10 @@ $(cat "$card")"
   rm -f BACK.QAD
   "$booklift" --import vcard back.vcf BACK.QAD 2>import.log || e2e_fail "booklift could not read Radicale's cards: $(cat import.log)"
   "$booklift" --export csv BACK.QAD back.csv || e2e_fail "booklift --export csv failed"
-  cmp -s expected.csv back.csv || e2e_fail "the $version cards did not come back from Radicale as they went:
-$(diff expected.csv back.csv)"
+  grep -q 'a card without an address ("No Address") passed over' import.log ||
+    e2e_fail "the card without an address was not told as passed over: $(cat import.log)"
+  cmp -s expected-with-address.csv back.csv || e2e_fail "the $version cards did not come back from Radicale as they went:
+$(diff expected-with-address.csv back.csv)"
 done
 
 # vdirsyncer between the book's vdir and the server, then from the server
@@ -136,13 +140,14 @@ sync_round() {
   "$booklift" --import vdir mirror MIRROR.QAD 2>import.log || e2e_fail "booklift --import vdir: $(cat import.log)"
   "$booklift" --export csv MIRROR.QAD mirror.csv || e2e_fail "booklift --export csv failed"
   "$booklift" --export csv BOOK.QAD book.now.csv || e2e_fail "booklift --export csv failed"
-  sorted book.now.csv >want.sorted
+  # The server keeps a card without an address, but it is no entry to read back.
+  sorted book.now.csv | sed '/,\r\?$/d' >want.sorted
   sorted mirror.csv >got.sorted
   cmp -s want.sorted got.sorted || e2e_fail "$1: the server does not hold the book:
 $(diff want.sorted got.sorted)"
 }
 sync_round "first sync"
-cmp -s expected.sorted want.sorted || e2e_fail "the book changed on the way"
+sed '/,\r\?$/d' expected.sorted | cmp -s - want.sorted || e2e_fail "the book changed on the way"
 
 # An edit: a name changed (the same card), an entry gone, one new.
 grep -v '^NOMAIL,' book.csv | sed 's/^TWICE,Twice,/TWICE,Twice renamed,/' >edited.csv
