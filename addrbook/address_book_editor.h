@@ -34,6 +34,7 @@ extern WindowTemplate book_list_window;
 extern WindowTemplate entry_form_window;
 extern WindowTemplate search_window;
 extern WindowTemplate long_name_window;
+extern WindowTemplate sort_wait_window;  // "Please wait" over the list
 extern FieldDescriptor long_name_field;
 extern FieldDescriptor entry_form_fields[3];  // Index, Name, Address
 extern FieldDescriptor search_field;
@@ -105,6 +106,14 @@ int16_t book_key(KeyCode key, int16_t row, ListBrowser* browser, ListNode** curs
 int16_t entry_compare(const void* a, const void* b);
 
 void entry_form(AddressEntry* entry);
+// The sort after an add (list_sort with entry_compare): the screen is sent
+// to the terminal first, so no closed box lingers on it, and while the sort
+// lasts longer than half a second sort_wait_window shows "Please wait".
+// list_sort's result.
+int book_sort(LinkedList* list);
+// sysbook's list_sort_stop: opens that window once the sort has lasted long
+// enough; the signal number of a pending stop request, or 0.
+int book_sort_poll();
 void entry_search(LinkedList* list, ListNode** cursor);
 
 // What leaving with Esc does to the file: saves when something changed and

@@ -19,6 +19,7 @@ const WindowColours kColours[] = {
     {.window = &entry_form_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x0F, .colour_text = 0x21},
     {.window = &search_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x2A, .colour_text = 0x2F},
     {.window = &long_name_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x2A, .colour_text = 0x2F},
+    {.window = &sort_wait_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x07, .colour_text = 0x17},
 };
 
 }  // namespace
@@ -33,6 +34,11 @@ WindowTemplate search_window = {.col = 19, .row = 18, .width = 42, .height = 3,
                                 .flags = 0x07, .attr = 0x07, .fill = ' ',
                                 .frame_style = kSingleFrame};
 WindowTemplate long_name_window = {.col = 12, .row = 12, .width = 55, .height = 3,
+                                   .flags = 0x07, .attr = 0x07, .fill = ' ',
+                                   .frame_style = kSingleFrame};
+
+// Over the middle of the book list, just wide enough for its text.
+WindowTemplate sort_wait_window = {.col = 46, .row = 11, .width = 15, .height = 3,
                                    .flags = 0x07, .attr = 0x07, .fill = ' ',
                                    .frame_style = kSingleFrame};
 
