@@ -81,8 +81,9 @@ class Fenwick {
 
 class FastExchangeSort {
  public:
-  FastExchangeSort(void** elements, std::size_t count, ListCompareFn compare, int (*stop)())
-      : elements_(elements), count_(count), compare_(compare), stop_(stop) {}
+  FastExchangeSort(void** elements, std::size_t count, ListCompareFn compare, int (*stop)(),
+                   uint64_t grace)
+      : elements_(elements), count_(count), compare_(compare), stop_(stop), grace_(grace) {}
 
   ExchangeSortOutcome run();
 
@@ -106,6 +107,7 @@ class FastExchangeSort {
   std::size_t count_;
   ListCompareFn compare_;
   int (*stop_)();
+  uint64_t grace_;  // comparisons a stop request waits for
 
   std::unique_ptr<Index[]> order_;    // positions, sorted
   std::unique_ptr<Index[]> scratch_;  // merge buffer, then the result
@@ -114,20 +116,19 @@ class FastExchangeSort {
 
   // How often the sort asks `stop_`, in comparisons (a few milliseconds).
   static constexpr uint64_t kCheckEvery = 1u << 16;
-  // After a stop request the sort may take this many more comparisons (well
-  // under a second) to finish; one that needs more is left.
-  static constexpr uint64_t kQuickRest = 1u << 24;
   uint64_t calls_ = 0;
   uint64_t next_check_ = kCheckEvery;
-  uint64_t stop_deadline_ = 0;  // 0 until a stop request is seen
+  uint64_t stop_deadline_ = 0;
+  bool stop_seen_ = false;
   bool stopped_ = false;
 };
 
 void FastExchangeSort::poll() {
   next_check_ = calls_ + kCheckEvery;
-  if (stop_deadline_ == 0) {
+  if (!stop_seen_) {
     if (stop_ == nullptr || stop_() == 0) return;
-    stop_deadline_ = calls_ + kQuickRest;
+    stop_seen_ = true;
+    stop_deadline_ = calls_ + grace_;
   }
   if (calls_ >= stop_deadline_) stopped_ = true;
 }
@@ -283,8 +284,8 @@ ExchangeSortOutcome FastExchangeSort::run() {
 }  // namespace
 
 ExchangeSortOutcome exchange_sort_result(void** elements, std::size_t count, ListCompareFn compare,
-                                         int (*stop)()) {
+                                         int (*stop)(), uint64_t grace) {
   if (count < 2) return ExchangeSortOutcome::Done;
-  FastExchangeSort sort(elements, count, compare, stop);
+  FastExchangeSort sort(elements, count, compare, stop, grace);
   return sort.run();
 }

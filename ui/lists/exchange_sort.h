@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "ui/lists/linked_list.h"
 
@@ -17,7 +18,8 @@ enum class ExchangeSortOutcome {
 // when compare(P's, Q's) > 0. The comparison must order consistently (a
 // before b and b before c: a before c). `stop` (may be null) is asked every
 // few tens of thousands of comparisons; once it answers non-zero the sort
-// still finishes when little is left, and otherwise leaves `elements` as
-// they were.
+// still finishes within `grace` more comparisons, and otherwise leaves
+// `elements` as they were.
 ExchangeSortOutcome exchange_sort_result(void** elements, std::size_t count,
-                                         ListCompareFn compare, int (*stop)());
+                                         ListCompareFn compare, int (*stop)(),
+                                         uint64_t grace);

@@ -16,12 +16,17 @@ int16_t list_error = LIST_OK;
 void* (*list_allocate)(std::size_t bytes) = std::malloc;
 void (*list_release)(void* block) = std::free;
 int (*list_sort_stop)() = nullptr;
+namespace {
+constexpr uint64_t kStopGrace = uint64_t{1} << 24;
+}  // namespace
+uint64_t list_sort_stop_grace = kStopGrace;
 
 void list_globals_reset() {
   list_error = LIST_OK;
   list_allocate = std::malloc;
   list_release = std::free;
   list_sort_stop = nullptr;
+  list_sort_stop_grace = kStopGrace;
 }
 
 namespace {
@@ -218,7 +223,7 @@ int list_sort(LinkedList* list, ListCompareFn compare) {
   }
   std::size_t i = 0;
   for (ListNode* n = list->head; n != nullptr && i < count; n = n->next) elements[i++] = n->data;
-  switch (exchange_sort_result(elements.get(), i, compare, list_sort_stop)) {
+  switch (exchange_sort_result(elements.get(), i, compare, list_sort_stop, list_sort_stop_grace)) {
     case ExchangeSortOutcome::Done:
       break;
     case ExchangeSortOutcome::Stopped:

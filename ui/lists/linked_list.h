@@ -75,8 +75,13 @@ int list_sort(LinkedList* list, ListCompareFn compare);
 // be served (sysbook sets it to host_stop_pending). Null: every sort runs to
 // its end.
 extern int (*list_sort_stop)();
+// How many more comparisons a sort may make once list_sort_stop has
+// answered before it is left: 2^24, well under a second. A sort that would
+// need more is left as it was.
+extern uint64_t list_sort_stop_grace;
 
-// Puts list_error, list_allocate, list_release and list_sort_stop back to
+// Puts list_error, list_allocate, list_release, list_sort_stop and
+// list_sort_stop_grace back to
 // their start values (for tests; swap the allocator only while no list
 // holds nodes).
 void list_globals_reset();
