@@ -104,6 +104,9 @@ void save_error_box(const char* file_name = nullptr, int error = 0);
 const char* entry_line(LinkedList* list, ListNode* node, uint16_t flags);
 int16_t book_key(KeyCode key, int16_t row, ListBrowser* browser, ListNode** cursor);
 int16_t entry_compare(const void* a, const void* b);
+// entry_compare's order of the first eight bytes of the index, as a number
+// (list_sort_keyed).
+uint64_t entry_sort_key(const void* a);
 
 void entry_form(AddressEntry* entry);
 // The sort after an add (list_sort with entry_compare): the screen is sent

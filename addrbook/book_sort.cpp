@@ -39,7 +39,7 @@ int book_sort(LinkedList* list) {
   sort_started = host_ticks();
   sorting = true;
   wait_shown = false;
-  const int sorted = list_sort(list, entry_compare);
+  const int sorted = list_sort_keyed(list, entry_compare, entry_sort_key);
   sorting = false;
   if (wait_shown) {
     window_close();

@@ -70,6 +70,7 @@ void shape(std::vector<void*>& v, Shape s, ListCompareFn compare, std::mt19937& 
 struct Comparison {
   const char* name;
   ListCompareFn compare;
+  ListSortKeyFn key;  // null: list_sort alone
   std::size_t element_size;
   std::size_t name_offset;
   std::size_t most;  // longest name
@@ -89,9 +90,11 @@ std::vector<std::vector<uint8_t>> make_elements(const Comparison& c, std::size_t
 TEST(ListSortOrder, SameElementAtEveryPositionAsTheLiteralExchangeSort) {
   const Comparison comparisons[] = {
       // A short name that fills its field has no NUL.
-      {"entry_compare", entry_compare, sizeof(AddressEntry), offsetof(AddressEntry, short_name),
+      {"entry_compare", entry_compare, nullptr, sizeof(AddressEntry), offsetof(AddressEntry, short_name),
        ENTRY_SHORT_NAME_WIDTH},
-      {"chooser_compare_names", chooser_compare_names, 16, 0, 15},
+      {"entry_compare with entry_sort_key", entry_compare, entry_sort_key, sizeof(AddressEntry),
+       offsetof(AddressEntry, short_name), ENTRY_SHORT_NAME_WIDTH},
+      {"chooser_compare_names", chooser_compare_names, nullptr, 16, 0, 15},
   };
   const Shape shapes[] = {Shape::Random, Shape::Sorted, Shape::Reversed, Shape::SortedPlusOne,
                           Shape::SortedThenReversed};
@@ -114,7 +117,7 @@ TEST(ListSortOrder, SameElementAtEveryPositionAsTheLiteralExchangeSort) {
         std::vector<ListNode*> nodes;
         for (ListNode* node = list.head; node; node = node->next) nodes.push_back(node);
 
-        const int result = list_sort(&list, c.compare);
+        const int result = c.key ? list_sort_keyed(&list, c.compare, c.key) : list_sort(&list, c.compare);
         SCOPED_TRACE(std::string(c.name) + ", shape " + std::to_string(static_cast<int>(s)) + ", " +
                      std::to_string(n) + " elements");
         if (n == 0) {
@@ -150,8 +153,9 @@ TEST(ListSortOrder, BigBooksWithTiesAsTheLiteralPasses) {
   std::mt19937 rng(26);
   for (const Case& c : cases) {
     for (Shape s : shapes) {
+     for (const ListSortKeyFn key : {ListSortKeyFn{nullptr}, ListSortKeyFn{entry_sort_key}}) {
       SCOPED_TRACE(std::to_string(c.entries) + " entries, " + std::to_string(c.names) + " names, shape " +
-                   std::to_string(static_cast<int>(s)));
+                   std::to_string(static_cast<int>(s)) + (key ? ", with entry_sort_key" : ""));
       std::vector<AddressEntry> entries(c.entries);
       std::uniform_int_distribution<std::size_t> pick(0, c.names - 1);
       std::uniform_int_distribution<int> coin(0, 1);
@@ -160,7 +164,10 @@ TEST(ListSortOrder, BigBooksWithTiesAsTheLiteralPasses) {
         // Distinct names draw without repeats, so "every name its own" holds.
         const std::size_t which = c.names == c.entries ? i : pick(rng);
         char name[16];
-        std::snprintf(name, sizeof name, "%c%c%05zu", coin(rng) ? 'k' : 'K', coin(rng) ? 'e' : 'E', which);
+        // Every other name shares its first eight bytes with many, so the
+        // key leaves the comparison to decide.
+        std::snprintf(name, sizeof name, which % 2 ? "%c%c%05zu" : "%c%cEYSAME%04zu", coin(rng) ? 'k' : 'K',
+                      coin(rng) ? 'e' : 'E', which);
         std::memcpy(entries[i].short_name.data(), name, std::strlen(name));
         entries[i].flags = static_cast<uint8_t>(i);  // not compared: tells the twins apart in a failure
         start.push_back(&entries[i]);
@@ -173,12 +180,13 @@ TEST(ListSortOrder, BigBooksWithTiesAsTheLiteralPasses) {
       LinkedList list{};
       list_init(&list, static_cast<int16_t>(sizeof(AddressEntry)), LIST_BY_REFERENCE, 0);
       for (void* e : start) ASSERT_EQ(list_append(&list, e), 1);
-      ASSERT_EQ(list_sort(&list, entry_compare), 1);
+      ASSERT_EQ(key ? list_sort_keyed(&list, entry_compare, key) : list_sort(&list, entry_compare), 1);
       std::size_t i = 0;
       for (ListNode* node = list.head; node; node = node->next, ++i) {
         ASSERT_EQ(node->data, expected[i]) << "position " << i;
       }
       list_clear(&list);
+     }
     }
   }
 }

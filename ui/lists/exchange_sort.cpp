@@ -81,9 +81,9 @@ class Fenwick {
 
 class FastExchangeSort {
  public:
-  FastExchangeSort(void** elements, std::size_t count, ListCompareFn compare, int (*stop)(),
-                   uint64_t grace)
-      : elements_(elements), count_(count), compare_(compare), stop_(stop), grace_(grace) {}
+  FastExchangeSort(void** elements, std::size_t count, ListCompareFn compare, ListSortKeyFn key,
+                   int (*stop)(), uint64_t grace)
+      : elements_(elements), count_(count), compare_(compare), key_(key), stop_(stop), grace_(grace) {}
 
   ExchangeSortOutcome run();
 
@@ -91,6 +91,11 @@ class FastExchangeSort {
   // compare(a, b) > 0, counted for the stop checks.
   bool after(Index a, Index b) {
     if (++calls_ >= next_check_) poll();
+    if (keys_) {
+      // The keys lie together, the elements all over the heap.
+      const uint64_t x = keys_[a], y = keys_[b];
+      if (x != y) return x > y;
+    }
     return compare_(elements_[a], elements_[b]) > 0;
   }
   void poll();
@@ -106,6 +111,8 @@ class FastExchangeSort {
   void** elements_;
   std::size_t count_;
   ListCompareFn compare_;
+  ListSortKeyFn key_;
+  std::unique_ptr<uint64_t[]> keys_;  // each position's key, when there is a key
   int (*stop_)();
   uint64_t grace_;  // comparisons a stop request waits for
 
@@ -251,6 +258,13 @@ ExchangeSortOutcome FastExchangeSort::run() {
   run_ends_ = array_of<Index>(count_);
   if (!order_ || !scratch_ || !run_ends_) return ExchangeSortOutcome::NoMemory;
   for (std::size_t i = 0; i < count_; ++i) order_[i] = static_cast<Index>(i);
+  if (key_) {
+    // Without memory for them the comparison does all the work.
+    keys_ = array_of<uint64_t>(count_);
+    if (keys_) {
+      for (std::size_t i = 0; i < count_; ++i) keys_[i] = key_(elements_[i]);
+    }
+  }
   merge_sort();
   run_ends_.reset();
   if (stopped_) return ExchangeSortOutcome::Stopped;
@@ -284,8 +298,8 @@ ExchangeSortOutcome FastExchangeSort::run() {
 }  // namespace
 
 ExchangeSortOutcome exchange_sort_result(void** elements, std::size_t count, ListCompareFn compare,
-                                         int (*stop)(), uint64_t grace) {
+                                         ListSortKeyFn key, int (*stop)(), uint64_t grace) {
   if (count < 2) return ExchangeSortOutcome::Done;
-  FastExchangeSort sort(elements, count, compare, stop, grace);
+  FastExchangeSort sort(elements, count, compare, key, stop, grace);
   return sort.run();
 }

@@ -20,6 +20,7 @@ enum class ExchangeSortOutcome {
 // few tens of thousands of comparisons; once it answers non-zero the sort
 // still finishes within `grace` more comparisons, and otherwise leaves
 // `elements` as they were.
+// `key` (may be null) stands in for the comparison wherever two keys differ.
 ExchangeSortOutcome exchange_sort_result(void** elements, std::size_t count,
-                                         ListCompareFn compare, int (*stop)(),
-                                         uint64_t grace);
+                                         ListCompareFn compare, ListSortKeyFn key,
+                                         int (*stop)(), uint64_t grace);

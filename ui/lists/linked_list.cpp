@@ -197,7 +197,9 @@ void exchange_sort_in_place(LinkedList* list, ListCompareFn compare) {
 
 }  // namespace
 
-int list_sort(LinkedList* list, ListCompareFn compare) {
+int list_sort(LinkedList* list, ListCompareFn compare) { return list_sort_keyed(list, compare, nullptr); }
+
+int list_sort_keyed(LinkedList* list, ListCompareFn compare, ListSortKeyFn key) {
   list_error = LIST_OK;
   if (list == nullptr) {
     list_error = LIST_BAD_ARGUMENT;
@@ -223,7 +225,7 @@ int list_sort(LinkedList* list, ListCompareFn compare) {
   }
   std::size_t i = 0;
   for (ListNode* n = list->head; n != nullptr && i < count; n = n->next) elements[i++] = n->data;
-  switch (exchange_sort_result(elements.get(), i, compare, list_sort_stop, list_sort_stop_grace)) {
+  switch (exchange_sort_result(elements.get(), i, compare, key, list_sort_stop, list_sort_stop_grace)) {
     case ExchangeSortOutcome::Done:
       break;
     case ExchangeSortOutcome::Stopped:

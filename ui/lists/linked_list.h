@@ -71,6 +71,13 @@ ListNode* list_delete(LinkedList* list, ListNode* node);
 // finish, the sort returns 0 with list_error LIST_STOPPED and leaves the
 // list as it was.
 int list_sort(LinkedList* list, ListCompareFn compare);
+// An element's first bytes as the comparison orders them, for a sort that
+// compares numbers where it can: key(a) < key(b) must mean that b comes
+// after a (compare(b, a) > 0); equal keys say nothing, and the comparison
+// decides.
+using ListSortKeyFn = uint64_t (*)(const void* element);
+// list_sort with such a key (null: as list_sort); the same result, sooner.
+int list_sort_keyed(LinkedList* list, ListCompareFn compare, ListSortKeyFn key);
 // Asked now and then during a sort: non-zero when a stop request waits to
 // be served (sysbook sets it to host_stop_pending). Null: every sort runs to
 // its end.
