@@ -86,9 +86,9 @@ TEST_F(BookSort, PleaseWaitShowsWhileALongSortLastsAndTheAcceptBoxIsGoneBeforeIt
     SCOPED_TRACE(c.name);
     // A book in no order, big enough for the sort to ask many times.
     std::vector<EntrySpec> entries;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
       char name[16];
-      std::snprintf(name, sizeof name, "U%05d", (i * 7919) % 20011);
+      std::snprintf(name, sizeof name, "U%05d", (i * 7919) % 60013);
       entries.push_back({0, name, "Someone", "s@x"});
     }
     const std::string path = dir.at("BIG.QAD");

@@ -99,11 +99,17 @@ class FastExchangeSort {
     return compare_(elements_[a], elements_[b]) > 0;
   }
   void poll();
-  // A stable merge sort of the positions by their elements, taking the
-  // runs already in order (and strictly falling ones, turned round) whole,
-  // so a sorted book with one entry added costs little more than a scan.
-  void merge_sort();
-  std::size_t find_runs();
+  // A stable sort of the positions by their elements: by the keys, byte by
+  // byte, where there are keys and the elements are far from any order,
+  // and otherwise (and inside each run of equal keys) a merge sort.
+  void sort_positions();
+  bool far_from_order() const;
+  void radix_sort_keys();
+  // The merge sort of order_[begin, end), taking the runs already in order
+  // (and strictly falling ones, turned round) whole, so a sorted book with
+  // one entry added costs little more than a scan.
+  void merge_sort(std::size_t begin, std::size_t end);
+  std::size_t find_runs(std::size_t begin, std::size_t end);
   void merge(const Index* from, Index* to, std::size_t begin, std::size_t middle, std::size_t end);
   // The order inside every run of equal elements.
   bool order_ties();
@@ -140,19 +146,19 @@ void FastExchangeSort::poll() {
   if (calls_ >= stop_deadline_) stopped_ = true;
 }
 
-std::size_t FastExchangeSort::find_runs() {
+std::size_t FastExchangeSort::find_runs(std::size_t first, std::size_t last) {
   std::size_t runs = 0;
-  std::size_t begin = 0;
-  while (begin < count_) {
+  std::size_t begin = first;
+  while (begin < last) {
     std::size_t end = begin + 1;
-    if (end < count_ && after(order_[begin], order_[end])) {
+    if (end < last && after(order_[begin], order_[end])) {
       // Strictly falling: no two alike, so turning it round keeps the
       // merge stable.
-      while (end + 1 < count_ && after(order_[end], order_[end + 1])) ++end;
+      while (end + 1 < last && after(order_[end], order_[end + 1])) ++end;
       ++end;
       for (std::size_t i = begin, j = end - 1; i < j; ++i, --j) std::swap(order_[i], order_[j]);
     } else {
-      while (end < count_ && !after(order_[end - 1], order_[end])) ++end;
+      while (end < last && !after(order_[end - 1], order_[end])) ++end;
     }
     run_ends_[runs++] = static_cast<Index>(end);
     begin = end;
@@ -192,13 +198,13 @@ void FastExchangeSort::merge(const Index* from, Index* to, std::size_t begin, st
   while (j < end) to[k++] = from[j++];
 }
 
-void FastExchangeSort::merge_sort() {
-  std::size_t runs = find_runs();
+void FastExchangeSort::merge_sort(std::size_t first, std::size_t last) {
+  std::size_t runs = find_runs(first, last);
   Index* from = order_.get();
   Index* to = scratch_.get();
   while (runs > 1 && !stopped_) {
     std::size_t merged = 0;
-    std::size_t begin = 0;
+    std::size_t begin = first;
     for (std::size_t r = 0; r < runs; r += 2) {
       const std::size_t middle = run_ends_[r];
       const std::size_t end = r + 1 < runs ? run_ends_[r + 1] : middle;
@@ -209,7 +215,84 @@ void FastExchangeSort::merge_sort() {
     runs = merged;
     std::swap(from, to);
   }
-  if (from != order_.get()) std::swap(order_, scratch_);
+  if (from != order_.get()) {
+    for (std::size_t k = first; k < last; ++k) order_[k] = from[k];
+  }
+}
+
+bool FastExchangeSort::far_from_order() const {
+  // One place in sixteen out of order: a book sorted once and added to
+  // since is left to the merge sort, which takes its runs whole.
+  std::size_t falls = 0;
+  for (std::size_t i = 1; i < count_; ++i) falls += keys_[i - 1] > keys_[i] ? 1 : 0;
+  return falls > count_ / 16;
+}
+
+void FastExchangeSort::radix_sort_keys() {
+  // Least significant byte first; each pass keeps the order of the last,
+  // so equal keys stay in start order. A byte that all keys share costs
+  // no pass.
+  auto keys = array_of<uint64_t>(count_);
+  auto other_keys = array_of<uint64_t>(count_);
+  if (!keys || !other_keys) {
+    merge_sort(0, count_);
+    return;
+  }
+  static constexpr int kBytes = 8;
+  std::unique_ptr<std::size_t[]> counts(new (std::nothrow) std::size_t[kBytes * 256]());
+  if (!counts) {
+    merge_sort(0, count_);
+    return;
+  }
+  calls_ += count_;
+  for (std::size_t i = 0; i < count_; ++i) {
+    const uint64_t key = keys_[order_[i]];
+    keys[i] = key;
+    for (int b = 0; b < kBytes; ++b) ++counts[b * 256 + ((key >> (8 * b)) & 0xFF)];
+  }
+  Index* from = order_.get();
+  Index* to = scratch_.get();
+  uint64_t* from_keys = keys.get();
+  uint64_t* to_keys = other_keys.get();
+  for (int b = 0; b < kBytes; ++b) {
+    std::size_t* count = counts.get() + b * 256;
+    if (count[(from_keys[0] >> (8 * b)) & 0xFF] == count_) continue;
+    std::size_t at = 0;
+    for (int v = 0; v < 256; ++v) {
+      const std::size_t here = count[v];
+      count[v] = at;
+      at += here;
+    }
+    for (std::size_t i = 0; i < count_; ++i) {
+      const std::size_t slot = count[(from_keys[i] >> (8 * b)) & 0xFF]++;
+      to[slot] = from[i];
+      to_keys[slot] = from_keys[i];
+    }
+    std::swap(from, to);
+    std::swap(from_keys, to_keys);
+    // A pass costs about what as many comparisons would: counted so, for
+    // the stop checks.
+    calls_ += count_;
+    if (calls_ >= next_check_) poll();
+  }
+  if (from != order_.get()) {
+    for (std::size_t k = 0; k < count_; ++k) order_[k] = from[k];
+  }
+  // The comparison orders what the keys leave equal.
+  for (std::size_t begin = 0; begin < count_ && !stopped_;) {
+    std::size_t end = begin + 1;
+    while (end < count_ && from_keys[end] == from_keys[begin]) ++end;
+    if (end - begin > 1) merge_sort(begin, end);
+    begin = end;
+  }
+}
+
+void FastExchangeSort::sort_positions() {
+  if (keys_ && far_from_order()) {
+    radix_sort_keys();
+  } else {
+    merge_sort(0, count_);
+  }
 }
 
 bool FastExchangeSort::order_ties() {
@@ -265,7 +348,7 @@ ExchangeSortOutcome FastExchangeSort::run() {
       for (std::size_t i = 0; i < count_; ++i) keys_[i] = key_(elements_[i]);
     }
   }
-  merge_sort();
+  sort_positions();
   run_ends_.reset();
   if (stopped_) return ExchangeSortOutcome::Stopped;
 
