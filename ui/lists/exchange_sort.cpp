@@ -4,7 +4,9 @@
 // element is smaller takes the held one and hands its own over. So pass P
 // leaves at P the first smallest element from P on, and the values end in
 // sorted order whatever the start: where no two elements compare equal,
-// that is the whole result, and a merge sort finds it.
+// that is the whole result, and any stable sort finds it (a merge sort, or
+// with a key for each element and the elements far from any order a radix
+// sort by the keys, the comparison deciding among equal keys).
 //
 // With ties only the order inside each run of equal elements is left to
 // work out, and for a value v it depends on nothing but where the smaller
