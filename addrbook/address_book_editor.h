@@ -35,6 +35,7 @@ extern WindowTemplate entry_form_window;
 extern WindowTemplate search_window;
 extern WindowTemplate long_name_window;
 extern WindowTemplate book_help_window;
+extern WindowTemplate sort_wait_window;  // "Please wait" over the list
 extern FieldDescriptor long_name_field;
 extern FieldDescriptor entry_form_fields[3];  // Index, Name, Address
 extern FieldDescriptor search_field;
@@ -124,10 +125,21 @@ int book_keep_copy(LinkedList* list, const char* file_name, const BookSaveFailur
 const char* entry_line(LinkedList* list, ListNode* node, uint16_t flags);
 int16_t book_key(KeyCode key, int16_t row, ListBrowser* browser, ListNode** cursor);
 int16_t entry_compare(const void* a, const void* b);
+// entry_compare's order of the first eight bytes of the index, as a number
+// (list_sort_keyed).
+uint64_t entry_sort_key(const void* a);
 
 void entry_form(AddressEntry* entry);
 // F1 in the list: the keys of the list and of the entry form, until any key.
 void book_help();
+// The sort after an add (list_sort with entry_compare): the screen is sent
+// to the terminal first, so no closed box lingers on it, and while the sort
+// lasts longer than half a second sort_wait_window shows "Please wait".
+// list_sort's result.
+int book_sort(LinkedList* list);
+// sysbook's list_sort_stop: opens that window once the sort has lasted long
+// enough; the signal number of a pending stop request, or 0.
+int book_sort_poll();
 void entry_search(LinkedList* list, ListNode** cursor);
 
 // What leaving with Esc does to the file: saves when something changed and

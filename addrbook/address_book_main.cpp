@@ -55,7 +55,7 @@ int address_book_main(int argc, char** argv) {
   host_set_stop_hook(book_stop_save);
   // A long sort after an add gives way to a stop request: the hook then
   // saves the new entry unsorted instead of making the stop wait.
-  list_sort_stop = host_stop_pending;
+  list_sort_stop = book_sort_poll;
   screen_init();
   colour_setup();
   // Closing the book window gave back the screen; leaving the program

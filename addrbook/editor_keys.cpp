@@ -38,7 +38,7 @@ void new_entry(LinkedList* list, ListNode** cursor) {
   }
   // A sort left for a stop request keeps the entry appended unsorted; the
   // stop hook saves the book so at the next wait for a key.
-  list_sort(list, entry_compare);
+  book_sort(list);
   *cursor = list->head;
 }
 

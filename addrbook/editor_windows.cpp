@@ -20,6 +20,7 @@ const WindowColours kColours[] = {
     {.window = &search_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x2A, .colour_text = 0x2F},
     {.window = &long_name_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x2A, .colour_text = 0x2F},
     {.window = &book_help_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x2F, .colour_text = 0x27},
+    {.window = &sort_wait_window, .mono_frame = 0x07, .mono_text = 0x07, .colour_frame = 0x07, .colour_text = 0x17},
 };
 
 }  // namespace
@@ -34,6 +35,11 @@ WindowTemplate search_window = {.col = 19, .row = 18, .width = 42, .height = 3,
                                 .flags = 0x07, .attr = 0x07, .fill = ' ',
                                 .frame_style = kSingleFrame};
 WindowTemplate long_name_window = {.col = 12, .row = 12, .width = 55, .height = 3,
+                                   .flags = 0x07, .attr = 0x07, .fill = ' ',
+                                   .frame_style = kSingleFrame};
+
+// Over the middle of the book list, just wide enough for its text.
+WindowTemplate sort_wait_window = {.col = 46, .row = 11, .width = 15, .height = 3,
                                    .flags = 0x07, .attr = 0x07, .fill = ' ',
                                    .frame_style = kSingleFrame};
 

@@ -32,3 +32,13 @@ int16_t entry_compare(const void* a, const void* b) {
   }
   return 0;
 }
+
+uint64_t entry_sort_key(const void* a) {
+  const auto& name = static_cast<const AddressEntry*>(a)->short_name;
+  // The first eight folded bytes, big-endian, zeros from the end of the
+  // name on: numbers ordered as entry_compare orders the names.
+  uint64_t key = 0;
+  std::size_t i = 0;
+  for (; i < 8 && i < name.size() && name[i] != 0; ++i) key = (key << 8) | static_cast<uint64_t>(fold(name[i]));
+  return i == 0 ? 0 : key << (8 * (8 - i));
+}

@@ -15,7 +15,7 @@ bool entry_merge_sort(std::vector<AddressEntry>* entries) {
       return false;
     }
   }
-  const bool sorted = list_sort(&list, entry_compare) != 0;
+  const bool sorted = list_sort_keyed(&list, entry_compare, entry_sort_key) != 0;
   if (sorted) {
     std::size_t i = 0;
     for (ListNode* node = list.head; node; node = node->next) {

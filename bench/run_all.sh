@@ -53,6 +53,10 @@ echo "running booklift against cp" >&2
 booklift_figures="$out/booklift_vs_cp.txt"
 bash "$here/booklift_vs_cp.sh" "$build" > "$booklift_figures" 2> "$out/booklift_vs_cp.log"
 
+echo "running booklift --merge" >&2
+merge_figures="$out/booklift_merge.txt"
+bash "$here/booklift_merge.sh" "$build" > "$merge_figures" 2> "$out/booklift_merge.log"
+
 echo "running booklift's export and import" >&2
 interop_figures="$out/booklift_interop.txt"
 bash "$here/booklift_interop.sh" "$build" > "$interop_figures" 2> "$out/booklift_interop.log"
@@ -320,6 +324,74 @@ if [ -n "$v" ] && [ -n "$literal" ]; then
 else
   row "sysbook: sort of a reversed 20,000-entry book" "$why" "no slower than the literal exchange sort" "-"
 fi
+
+# The first sort of a book in no order: the first add (headless, from the
+# accepted form to the redrawn list) and booklift --merge of one entry (the
+# whole process), against the same into the sorted book, in the same run.
+first_add() { echo "BM_FirstAdd/entries:$1/order:$2/ties:$3/iterations:5/manual_time"; }
+merge_figure() { v=$(awk -v k="$1" '$1 == k { print $2 }' "$merge_figures"); }
+merge_error=$(awk '$1 == "error" { $1 = ""; print substr($0, 2) }' "$merge_figures")
+for ties in 0 1; do
+  kind=$([ "$ties" = 0 ] && echo "distinct indexes" || echo "every index four times")
+  ms bench_sysbook_first_sort "$(first_add 100000 0 "$ties")"; sorted=$v; sorted_why=$why
+  merge_figure "merge_ms_sorted_ties$ties"; merge_sorted=$v
+  for order in 1 2; do
+    name=$([ "$order" = 1 ] && echo shuffled || echo reversed)
+    # The target holds for distinct indexes; with ties the figure is reported.
+    ceiling=""; target="report only"
+    [ "$ties" = 0 ] && { ceiling=3.0001; target="within 3 x the sorted book"; }
+    ms bench_sysbook_first_sort "$(first_add 100000 "$order" "$ties")"
+    if [ -n "$v" ] && [ -n "$sorted" ]; then
+      r=$(ratio "$v" "$sorted"); verdict="-"
+      [ -n "$ceiling" ] && { if below "$r" "$ceiling"; then verdict=met; else verdict="NOT met"; fi; }
+      row "sysbook: first add into a $name 100,000-entry book ($kind), against the sorted book" \
+        "$v ms against $sorted ms ($r x)" "$target" "$verdict"
+    else
+      row "sysbook: first add into a $name 100,000-entry book ($kind)" "${why:-$sorted_why}" "$target" "-"
+    fi
+    merge_figure "merge_ms_${name}_ties$ties"
+    if [ -z "$merge_error" ] && [ -n "$v" ] && [ -n "$merge_sorted" ]; then
+      r=$(ratio "$v" "$merge_sorted"); verdict="-"
+      [ -n "$ceiling" ] && { if below "$r" "$ceiling"; then verdict=met; else verdict="NOT met"; fi; }
+      row "booklift --import --merge of one entry into a $name 100,000-entry book ($kind), against the sorted book" \
+        "$v ms against $merge_sorted ms ($r x)" "$target" "$verdict"
+    else
+      row "booklift --import --merge of one entry into a $name 100,000-entry book ($kind)" \
+        "${merge_error:-not measured}" "$target" "-"
+    fi
+  done
+done
+ms bench_sysbook_first_sort "$(first_add 1000000 0 0)"; sorted=$v
+ms bench_sysbook_first_sort "$(first_add 1000000 1 0)"
+if [ -n "$v" ] && [ -n "$sorted" ]; then
+  row "sysbook: first add into a shuffled 1,000,000-entry book (distinct indexes), against the sorted book" \
+    "$v ms against $sorted ms ($(ratio "$v" "$sorted") x)" "report only" "-"
+fi
+ms bench_sysbook_first_sort BM_SortShuffledWithTiesLiteral/20000/iterations:1; literal=$v
+ms bench_sysbook_first_sort BM_SortShuffledWithTies/20000/iterations:3
+if [ -n "$v" ] && [ -n "$literal" ]; then
+  row "sysbook: sort of a shuffled 20,000-entry book with ties, against the literal exchange sort in the same run" \
+    "$v ms against $literal ms" "report only" "-"
+fi
+
+# sysbook as a whole program with the animations on and off, beside abook
+# doing the same work on the same 1,000 entries.
+for what in FirstScreen Add Leave; do
+  case $what in
+    FirstScreen) label="start to the whole first screen" ;;
+    Add) label="an add, from the key that commits it (Y; abook: q out of its editor) to the list showing it" ;;
+    Leave) label="leaving an unchanged book, from the key (Esc; abook: q) to the end of the process" ;;
+  esac
+  ms bench_terminal_editors_vs_abook "BM_${what}Sysbook/iterations:10/manual_time"; on=$v; on_why=$why
+  ms bench_terminal_editors_vs_abook "BM_${what}SysbookNoAnimation/iterations:10/manual_time"; off=$v
+  ms bench_terminal_editors_vs_abook "BM_${what}Abook/iterations:10/manual_time"; ab=${v:+$v ms}; ab=${ab:-$why}
+  if [ -n "$on" ] && [ -n "$off" ]; then
+    row "sysbook, 1,000 entries, $label: animations on, CORVANE_ANIMATION=off (mean of 10)" \
+      "$on ms, $off ms (abook: $ab)" "report only" "-"
+  else
+    row "sysbook, 1,000 entries, $label" "$on_why" "report only" "-"
+  fi
+done
 
 # chordix.
 timed_row "chordix: read a layout of 10,000 bindings" bench_chordix_layout BM_ReadLayout "" "report only"

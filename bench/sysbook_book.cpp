@@ -103,8 +103,8 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_OpenToFirstFrame)->Arg(20000)->Arg(500000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The book in memory as the editor holds it, with the screen started; a
-// sorted book is what sysbook saves after an add (an unsorted one costs the
-// exchange sort's n x n / 4 exchanges, whatever finds them).
+// sorted book is what sysbook saves after an add (the first add into books
+// in no order is bench_sysbook_first_sort's).
 void load_book_in_memory(int entries, bool sorted = false) {
   fresh_machine();
   screen_init();
@@ -222,8 +222,8 @@ void BM_AddToRedrawnList(benchmark::State& state) {
 }
 BENCHMARK(BM_AddToRedrawnList)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The exchange sort as it was before the tree: every pair of positions
-// compared, for the row that compares the two on a reversed book.
+// The exchange sort's literal passes: every pair of positions compared,
+// for the row that compares list_sort with them on a reversed book.
 void literal_exchange_sort(LinkedList* list) {
   for (ListNode* p = list->head; p != nullptr; p = p->next) {
     for (ListNode* q = p->next; q != nullptr; q = q->next) {

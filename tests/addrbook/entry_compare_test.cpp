@@ -77,4 +77,41 @@ TEST(EntryIndexFolded, EqualUnderTheOrderExactlyWhenTheTextsAreEqual) {
   EXPECT_EQ(entry_index_folded(entry_named("abcdefghijkl")), "ABCDEFGHIJKL");  // a full field has no NUL
 }
 
+TEST(EntrySortKey, OrdersAsTheComparisonWhereverTwoKeysDiffer) {
+  // Every pair of the compare table and a few that differ only past the
+  // eighth byte: a smaller key means an earlier entry, equal keys leave it
+  // to the comparison, and the bytes behind a NUL never count.
+  std::vector<std::string> names;
+  for (const CompareCase& c : kCases) {
+    names.push_back(c.first);
+    names.push_back(c.second);
+  }
+  for (const char* n : {"ABCDEFGH", "ABCDEFGHA", "abcdefghz", "ABCDEFG", "ABCDEFG\x84", "\xFF", "\xFF\xFF", "z"}) {
+    names.emplace_back(n);
+  }
+  for (const std::string& x : names) {
+    for (const std::string& y : names) {
+      const AddressEntry a = entry_named(x);
+      const AddressEntry b = entry_named(y);
+      const uint64_t ka = entry_sort_key(&a), kb = entry_sort_key(&b);
+      const int order = entry_compare(&a, &b);
+      SCOPED_TRACE('"' + x + "\" vs \"" + y + '"');
+      if (ka < kb) {
+        EXPECT_LT(order, 0);
+      } else if (ka > kb) {
+        EXPECT_GT(order, 0);
+      }
+      if (order == 0) {
+        EXPECT_EQ(ka, kb);
+      }
+      // Names that part within eight bytes part in their keys too.
+      EXPECT_EQ(ka == kb, entry_index_folded(a).substr(0, 8) == entry_index_folded(b).substr(0, 8));
+    }
+  }
+  AddressEntry behind_nul = entry_named("AB");
+  behind_nul.short_name[3] = 'Z';  // after the NUL at 2
+  const AddressEntry plain = entry_named("AB");
+  EXPECT_EQ(entry_sort_key(&behind_nul), entry_sort_key(&plain));
+}
+
 }  // namespace

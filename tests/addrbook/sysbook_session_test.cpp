@@ -563,30 +563,34 @@ TEST_F(StopRequest, DuringAFormSavesTheBookWithoutTheHalfTypedEntry) {
 
 // A stop at the answer to "Accept this data?" comes while the book is
 // sorted after the add. A quick sort is waited for; a long one is left, and
-// the book is saved with the accepted entry appended unsorted.
+// the book is saved with the accepted entry appended unsorted. A sort of a
+// book this size is quick, so the long one is made by allowing the stop no
+// wait at all.
 TEST_F(StopRequest, DuringTheSortAfterAnAddWaitsOnlyForAQuickSort) {
-  std::vector<EntrySpec> reversed;
-  for (int i = 20000; i > 0; --i) {
+  std::vector<EntrySpec> shuffled;
+  for (int i = 0; i < 20000; ++i) {
     char name[16];
-    std::snprintf(name, sizeof name, "E%05d", i);
-    reversed.push_back({0, name, "Someone", "s@x"});
+    std::snprintf(name, sizeof name, "E%05d", (i * 7919) % 20011);
+    shuffled.push_back({0, name, "Someone", "s@x"});
   }
   struct Case {
     const char* what;
     std::vector<EntrySpec> start;
+    uint64_t grace;  // comparisons the sort may still make after the stop
     std::vector<EntrySpec> saved;
   };
   const EntrySpec added{0, "B0", "Dora", "d@x"};
-  std::vector<EntrySpec> appended = reversed;
+  std::vector<EntrySpec> appended = shuffled;
   appended.push_back(added);
   const Case cases[] = {
-      {"three entries: the sort finishes", kThree, {kThree[0], kThree[1], added, kThree[2]}},
-      {"20,000 reversed: the sort is left", reversed, appended},
+      {"three entries: the sort finishes", kThree, 0, {kThree[0], kThree[1], added, kThree[2]}},
+      {"20,000 shuffled, no grace: the sort is left", shuffled, 0, appended},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host_stop_request_reset();
     host_set_stop_hook(book_stop_save);
+    list_sort_stop_grace = c.grace;
     book(c.start);
     EXPECT_EQ(run_until_stop(keys({{INS}, typed("b0"), {ENTER}, typed("Dora"), {ENTER}, typed("d@x"), {ENTER, 'Y'}}),
                              'Y'),
@@ -594,6 +598,7 @@ TEST_F(StopRequest, DuringTheSortAfterAnAddWaitsOnlyForAQuickSort) {
     EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), c.saved));
     if (address_book.head) list_clear(&address_book);
   }
+  list_globals_reset();
 }
 
 TEST_F(StopRequest, UnchangedBookIsNotWritten) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -69,6 +70,7 @@ void shape(std::vector<void*>& v, Shape s, ListCompareFn compare, std::mt19937& 
 struct Comparison {
   const char* name;
   ListCompareFn compare;
+  ListSortKeyFn key;  // null: list_sort alone
   std::size_t element_size;
   std::size_t name_offset;
   std::size_t most;  // longest name
@@ -88,9 +90,11 @@ std::vector<std::vector<uint8_t>> make_elements(const Comparison& c, std::size_t
 TEST(ListSortOrder, SameElementAtEveryPositionAsTheLiteralExchangeSort) {
   const Comparison comparisons[] = {
       // A short name that fills its field has no NUL.
-      {"entry_compare", entry_compare, sizeof(AddressEntry), offsetof(AddressEntry, short_name),
+      {"entry_compare", entry_compare, nullptr, sizeof(AddressEntry), offsetof(AddressEntry, short_name),
        ENTRY_SHORT_NAME_WIDTH},
-      {"chooser_compare_names", chooser_compare_names, 16, 0, 15},
+      {"entry_compare with entry_sort_key", entry_compare, entry_sort_key, sizeof(AddressEntry),
+       offsetof(AddressEntry, short_name), ENTRY_SHORT_NAME_WIDTH},
+      {"chooser_compare_names", chooser_compare_names, nullptr, 16, 0, 15},
   };
   const Shape shapes[] = {Shape::Random, Shape::Sorted, Shape::Reversed, Shape::SortedPlusOne,
                           Shape::SortedThenReversed};
@@ -113,7 +117,7 @@ TEST(ListSortOrder, SameElementAtEveryPositionAsTheLiteralExchangeSort) {
         std::vector<ListNode*> nodes;
         for (ListNode* node = list.head; node; node = node->next) nodes.push_back(node);
 
-        const int result = list_sort(&list, c.compare);
+        const int result = c.key ? list_sort_keyed(&list, c.compare, c.key) : list_sort(&list, c.compare);
         SCOPED_TRACE(std::string(c.name) + ", shape " + std::to_string(static_cast<int>(s)) + ", " +
                      std::to_string(n) + " elements");
         if (n == 0) {
@@ -134,7 +138,60 @@ TEST(ListSortOrder, SameElementAtEveryPositionAsTheLiteralExchangeSort) {
   }
 }
 
-// A reversed list of `n` numbers; a stop request is pending during its sort.
+// Books big enough that every shortcut of the sort is taken (whole runs
+// merged, long runs of equal names turned), against the literal passes:
+// from all names alike through a handful of names each repeated in several
+// spellings to every name its own.
+TEST(ListSortOrder, BigBooksWithTiesAsTheLiteralPasses) {
+  struct Case {
+    std::size_t entries;
+    std::size_t names;  // different names, each spelt in either case
+  };
+  const Case cases[] = {{3000, 1}, {3000, 3}, {3000, 40}, {4000, 700}, {2500, 2500}, {5000, 5000}};
+  const Shape shapes[] = {Shape::Random, Shape::Sorted, Shape::Reversed, Shape::SortedPlusOne,
+                          Shape::SortedThenReversed};
+  std::mt19937 rng(26);
+  for (const Case& c : cases) {
+    for (Shape s : shapes) {
+     for (const ListSortKeyFn key : {ListSortKeyFn{nullptr}, ListSortKeyFn{entry_sort_key}}) {
+      SCOPED_TRACE(std::to_string(c.entries) + " entries, " + std::to_string(c.names) + " names, shape " +
+                   std::to_string(static_cast<int>(s)) + (key ? ", with entry_sort_key" : ""));
+      std::vector<AddressEntry> entries(c.entries);
+      std::uniform_int_distribution<std::size_t> pick(0, c.names - 1);
+      std::uniform_int_distribution<int> coin(0, 1);
+      std::vector<void*> start;
+      for (std::size_t i = 0; i < c.entries; ++i) {
+        // Distinct names draw without repeats, so "every name its own" holds.
+        const std::size_t which = c.names == c.entries ? i : pick(rng);
+        char name[16];
+        // Every other name shares its first eight bytes with many, so the
+        // key leaves the comparison to decide.
+        std::snprintf(name, sizeof name, which % 2 ? "%c%c%05zu" : "%c%cEYSAME%04zu", coin(rng) ? 'k' : 'K',
+                      coin(rng) ? 'e' : 'E', which);
+        std::memcpy(entries[i].short_name.data(), name, std::strlen(name));
+        entries[i].flags = static_cast<uint8_t>(i);  // not compared: tells the twins apart in a failure
+        start.push_back(&entries[i]);
+      }
+      std::shuffle(start.begin(), start.end(), rng);
+      shape(start, s, entry_compare, rng);
+      std::vector<void*> expected = start;
+      literal_exchange_sort(expected, entry_compare);
+
+      LinkedList list{};
+      list_init(&list, static_cast<int16_t>(sizeof(AddressEntry)), LIST_BY_REFERENCE, 0);
+      for (void* e : start) ASSERT_EQ(list_append(&list, e), 1);
+      ASSERT_EQ(key ? list_sort_keyed(&list, entry_compare, key) : list_sort(&list, entry_compare), 1);
+      std::size_t i = 0;
+      for (ListNode* node = list.head; node; node = node->next, ++i) {
+        ASSERT_EQ(node->data, expected[i]) << "position " << i;
+      }
+      list_clear(&list);
+     }
+    }
+  }
+}
+
+// A shuffled list of `n` numbers; a stop request is pending during its sort.
 class SortDuringStop : public ::testing::Test {
  protected:
   void SetUp() override { list_sort_stop = host_stop_pending; }
@@ -147,9 +204,14 @@ class SortDuringStop : public ::testing::Test {
     const int32_t x = *static_cast<const int32_t*>(a), y = *static_cast<const int32_t*>(b);
     return static_cast<int16_t>(x > y ? 1 : x < y ? -1 : 0);
   }
-  void reversed(int32_t n) {
+  // The numbers 1 to n in an order the sort must merge pass after pass.
+  void shuffled(int32_t n) {
+    std::vector<int32_t> values(static_cast<std::size_t>(n));
+    for (int32_t i = 0; i < n; ++i) values[static_cast<std::size_t>(i)] = i + 1;
+    std::mt19937 rng(5);
+    std::shuffle(values.begin(), values.end(), rng);
     list_init(&list, sizeof(int32_t), LIST_COPY, 0);
-    for (int32_t i = n; i > 0; --i) ASSERT_EQ(list_append(&list, &i), 1);
+    for (int32_t v : values) ASSERT_EQ(list_append(&list, &v), 1);
   }
   std::vector<int32_t> numbers() const {
     std::vector<int32_t> out;
@@ -164,11 +226,11 @@ TEST_F(SortDuringStop, ALongSortIsLeftAsItWasAndAQuickOneFinishes) {
     int32_t size;
     bool finishes;
   };
-  // 10,000 reversed elements take fifty million comparisons; 1,000 half a
-  // million.
-  for (const Case c : {Case{10000, false}, Case{1000, true}}) {
+  // 3,000,000 shuffled elements take some sixty million comparisons, far
+  // more than a stop request may wait for; 1,000 about ten thousand.
+  for (const Case c : {Case{3000000, false}, Case{1000, true}}) {
     SCOPED_TRACE(c.size);
-    reversed(c.size);
+    shuffled(c.size);
     const std::vector<int32_t> before = numbers();
     host_note_stop_request(SIGTERM);
     const int result = list_sort(&list, compare_numbers);

@@ -12,6 +12,7 @@
 #include "ui/lists/linked_list.h"
 #include "ui/screen/screen_startup.h"
 #include "ui/screen/video.h"
+#include "ui/screen/window_animation.h"
 #include "ui/screen/window_frames.h"
 
 // Each module puts back its own globals, so a changed default reaches the
@@ -25,6 +26,7 @@ inline void headless_fixture_reset() {
   delay_reset();
   video_reset();
   frame_style_reset();
+  window_animations_reset();
   field_editor_reset();
   list_globals_reset();
 }

@@ -71,12 +71,24 @@ ListNode* list_delete(LinkedList* list, ListNode* node);
 // finish, the sort returns 0 with list_error LIST_STOPPED and leaves the
 // list as it was.
 int list_sort(LinkedList* list, ListCompareFn compare);
+// An element's first bytes as the comparison orders them, for a sort that
+// compares numbers where it can: key(a) < key(b) must mean that b comes
+// after a (compare(b, a) > 0); equal keys say nothing, and the comparison
+// decides.
+using ListSortKeyFn = uint64_t (*)(const void* element);
+// list_sort with such a key (null: as list_sort); the same result, sooner.
+int list_sort_keyed(LinkedList* list, ListCompareFn compare, ListSortKeyFn key);
 // Asked now and then during a sort: non-zero when a stop request waits to
 // be served (sysbook sets it to host_stop_pending). Null: every sort runs to
 // its end.
 extern int (*list_sort_stop)();
+// How many more comparisons a sort may make once list_sort_stop has
+// answered before it is left: 2^24, well under a second. A sort that would
+// need more is left as it was.
+extern uint64_t list_sort_stop_grace;
 
-// Puts list_error, list_allocate, list_release and list_sort_stop back to
+// Puts list_error, list_allocate, list_release, list_sort_stop and
+// list_sort_stop_grace back to
 // their start values (for tests; swap the allocator only while no list
 // holds nodes).
 void list_globals_reset();

@@ -7,6 +7,7 @@
 #include "ui/input/key_case.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
+#include "ui/screen/window_animation.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ void screen_init(ScreenOptions options) {
     }
   }
 
-  calibrate_delay();
+  window_animations = window_animations_wanted(host_getenv("CORVANE_ANIMATION"));
+  // Without animations nothing waits, and the measurement would only cost
+  // the start its ticks.
+  if (window_animations) calibrate_delay();
   cursor_save_shape();
   host_video_show(video_segment);
 }

@@ -74,7 +74,9 @@ Window* window_create(int col, int row, int width, int height, uint16_t flags, u
   const bool saved = window_save_under(win);
   const uint16_t frame_attr = flags & 0xFF;
   const ScreenRect frame = frame_rect(win);
-  if (saved && (flags & WIN_ZOOM)) {
+  if (!window_animations) {
+    // The frame is drawn below, as after the last box of an animation.
+  } else if (saved && (flags & WIN_ZOOM)) {
     window_zoom(win->old_cursor_col, win->old_cursor_row, kZoomBoxSide, kZoomBoxSide, frame.col,
                 frame.row, w - 1, h - 1, frame_attr);
   } else if (saved && !(flags & WIN_NO_ANIMATION)) {
@@ -108,7 +110,9 @@ void window_close() {
   if (!win || !win->below) return;
 
   const uint16_t frame_attr = win->flags & 0xFF;
-  if (win->flags & WIN_ZOOM) {
+  if (!window_animations) {
+    window_restore_under(win);
+  } else if (win->flags & WIN_ZOOM) {
     window_restore_under(win);
     const ScreenRect frame = frame_rect(win);
     window_zoom(frame.col, frame.row, win->width - 1, win->height - 1, win->old_cursor_col,

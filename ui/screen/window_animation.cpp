@@ -48,6 +48,23 @@ struct ZoomAxis {
 
 }  // namespace
 
+bool window_animations = true;
+
+void window_animations_reset() { window_animations = true; }
+
+bool window_animations_wanted(const char* setting) {
+  if (setting == nullptr) return true;
+  for (const char* off : {"off", "0", "no"}) {
+    std::size_t i = 0;
+    while (off[i] != 0 && setting[i] != 0 &&
+           (setting[i] == off[i] || setting[i] == off[i] - ('a' - 'A'))) {
+      ++i;
+    }
+    if (off[i] == 0 && setting[i] == 0) return false;
+  }
+  return true;
+}
+
 void window_explode(const Window* win) {
   const ScreenRect frame = frame_rect(win);
   const int cx = frame.col + frame.width / 2;

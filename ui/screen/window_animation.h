@@ -5,6 +5,15 @@
 
 struct Window;
 
+// Whether windows open and close with their animations. screen_init sets it
+// from CORVANE_ANIMATION: "off", "0" or "no", in any case, turn them off
+// (the screen after each open or close is the same either way); unset or
+// anything else leaves them on.
+extern bool window_animations;
+bool window_animations_wanted(const char* setting);
+// Puts window_animations back to its start value (on).
+void window_animations_reset();
+
 // The opening and closing animations of a window whose frame is at
 // frame_rect(win).
 void window_explode(const Window* win);
