@@ -78,6 +78,16 @@ bool book_being_edited(const char* dos_name) {
   return true;
 }
 
+// A book left torn by an interrupted save in place is put back before it is
+// read or replaced; one that cannot be put back now is not used at all.
+// False (after saying why) when the command must end with status 1.
+bool book_journal_settled(const char* dos_name) {
+  const HostJournalCheck check = host_journal_recover(dos_name);
+  if (!check.message.empty()) std::fprintf(stderr, "booklift: %s\n", check.message.c_str());
+  return check.outcome != HOST_JOURNAL_REFUSED;
+}
+constexpr int STATUS_TORN_BOOK = 1;
+
 // The command line as it always was: nothing, a help switch, one or two names.
 int convert_command(int count, char** arguments, bool switches) {
   if ((count >= 1 && switches && is_help_switch(arguments[0])) || count == 1) {
@@ -87,6 +97,7 @@ int convert_command(int count, char** arguments, bool switches) {
   const char* old_name = count >= 2 ? arguments[0] : "KORVEL.ADR";
   const char* new_name = count >= 2 ? arguments[1] : "KORVEL.QAD";
   // The names as the host spells them, to the program's code page 437.
+  if (!book_journal_settled(host_name_from_host(new_name).c_str())) return STATUS_TORN_BOOK;
   if (book_being_edited(host_name_from_host(new_name).c_str())) return CONVERT_NEW_UNWRITABLE;
   const int status = book_convert_file(host_name_from_host(old_name).c_str(), host_name_from_host(new_name).c_str());
   if (host_stop_pending()) return status;
@@ -200,11 +211,13 @@ int long_command(int argc, char** argv) {
   }
   if (command.action == "--export") {
     if (names < 1 || names > 2) return usage_error("--export takes BOOK and an optional OUTPUT");
+    if (!book_journal_settled(command.names[0])) return STATUS_TORN_BOOK;
     return book_export(format, command.names[0], names == 2 ? command.names[1] : nullptr, command.vcard_version);
   }
   if (command.action == "--import") {
     if (!format->read) return usage_error("the format " + command.value + " is only exported");
     if (names != 2) return usage_error("--import takes INPUT and BOOK");
+    if (!book_journal_settled(command.names[1])) return STATUS_TORN_BOOK;
     if (book_being_edited(command.names[1])) return TRANSFER_OUTPUT_FAILED;
     BookImportOptions options;
     options.force = command.force;
@@ -215,6 +228,7 @@ int long_command(int argc, char** argv) {
     return book_import(format, command.names[0], command.names[1], options);
   }
   if (names != 1) return usage_error(command.action + " takes one BOOK");
+  if (!book_journal_settled(command.names[0])) return STATUS_TORN_BOOK;
   if (command.action == "--list") return book_list(command.names[0]);
   return entry_query(command.value.c_str(), command.names[0]);
 }

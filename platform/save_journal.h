@@ -2,7 +2,7 @@
 // on disk before the first byte of the file changes, so that a power cut or
 // a SIGKILL in the middle of the overwrite leaves something to put the file
 // back from. The rewrite (file_replace.cpp) writes and removes it; every
-// opener of a book or a layout asks host_journal_recover first.
+// opener of a book or a layout asks host_journal_recover (host.h) first.
 //
 // The journal lies beside the file (host_side_path, HOST_SIDE_JOURNAL) when
 // that directory may be written, else in the user's state directory
@@ -69,28 +69,6 @@ class SaveJournal {
 // rewrite in place go without one. Not a user option.
 void save_journal_enable(bool enabled);
 bool save_journal_enabled();
-
-// ---- Every opener's side ---------------------------------------------------
-
-enum HostJournalOutcome {
-  HOST_JOURNAL_NONE,      // no journal of this file (or one of a save still writing, the file whole)
-  HOST_JOURNAL_CLEARED,   // the file was old or new whole, or the journal incomplete: it was removed
-  HOST_JOURNAL_RESTORED,  // the file was torn: its old contents were written back, the journal removed
-  HOST_JOURNAL_KEPT,      // the file changed since: nothing written, the journal kept
-  HOST_JOURNAL_REFUSED,   // the file is torn and may not be restored now: it must not be shown
-};
-
-struct HostJournalCheck {
-  HostJournalOutcome outcome = HOST_JOURNAL_NONE;
-  std::string journal;  // its host path, for the message
-  std::string message;  // for standard error, without the program's name; empty when nothing to say
-};
-
-// Looks for the journal of `dos_name` and settles it: a torn file that no
-// live program holds (host_file_locked, or the lock of the journal's
-// writer) and that this user may write is put back; a torn one that is held
-// or may not be written is refused.
-HostJournalCheck host_journal_recover(const char* dos_name);
 
 // Where the journal of the file at real host path `real` is kept when its
 // own directory may not be written.

@@ -305,6 +305,8 @@ TEST(FileReplace, AsAnOrdinaryUser) {
     const struct stat before = stat_of(book);
 
     const int result = as_nobody([&] {
+      // The journal of a save in place goes here when "d" may not be written.
+      setenv("XDG_STATE_HOME", (dir.path() / "state").c_str(), 1);
       HostReplace replace;
       if (!replace.open(book.c_str())) return 10;
       const int way = replace.in_place() ? 1 : 0;
