@@ -447,7 +447,9 @@ TEST(BookliftWriteFailures, UnwritableDirectory) {
                                           std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   struct stat before;
   ASSERT_EQ(stat((books / "new.qad").c_str(), &before), 0);
-  EXPECT_EQ(run_booklift(work, {"books/old.adr", "books/new.qad"}, "", as_user).status, 0);
+  // The journal of the save in place goes to the user's state directory.
+  const std::string state = "XDG_STATE_HOME=" + shell_quoted(work.at("state"));
+  EXPECT_EQ(run_booklift(work, {"books/old.adr", "books/new.qad"}, state, as_user).status, 0);
   EXPECT_EQ(read_bytes((books / "new.qad").string()), converted_book(3));
   struct stat after;
   ASSERT_EQ(stat((books / "new.qad").c_str(), &after), 0);
