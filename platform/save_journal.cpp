@@ -201,7 +201,11 @@ bool make_directories(const std::string& path) {
   for (std::size_t at = 1; at <= path.size(); ++at) {
     if (at != path.size() && path[at] != '/') continue;
     const std::string part = path.substr(0, at);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (mkdir(part.c_str(), 0700) == 0) {
+      sync_directory_of(part);  // a power cut must not take the new directory with the journal
+    } else if (errno != EEXIST) {
+      return false;
+    }
   }
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -442,9 +446,14 @@ Match compare(int fd, const Journal& j) {
       const uint64_t d = digest_of(chunk.data() + (from - at), static_cast<std::size_t>(to - from));
       const bool is_old = to <= j.old_size && d == get64(j.table.data() + piece * 16);
       const bool is_new = to <= j.new_size && d == get64(j.table.data() + piece * 16 + 8);
+      // Beyond the old end, a file system may show the space the overwrite
+      // had grown into but not yet filled as zeros (xfs does after a crash).
+      const uint8_t* bytes = chunk.data() + (from - at);
+      const bool unfilled = from >= j.old_size && !is_new &&
+                            std::all_of(bytes, bytes + (to - from), [](uint8_t b) { return b == 0; });
       m.all_old = m.all_old && is_old;
       m.all_new = m.all_new && is_new;
-      m.torn = m.torn && (is_old || is_new);
+      m.torn = m.torn && (is_old || is_new || unfilled);
       from = to;
     }
     at = end;

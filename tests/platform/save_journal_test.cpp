@@ -126,6 +126,12 @@ const StateCase kStates[] = {
     {"TornGrownBeyondTheOldLength", true, &kNewLonger,
      [](const std::string& o, const std::string& n) { return torn(o, n, 2 << 20, 2 << 20); }, nullptr, false,
      HOST_JOURNAL_RESTORED, Book::kOld, false},
+    {"TornGrownSpaceNotYetFilled", true, &kNewLonger,
+     [](const std::string& o, const std::string& n) {
+       std::string book = torn(o, n, 1 << 20, o.size());
+       return book + std::string(2 << 20, '\0').substr(0, (2 << 20) - o.size());
+     },
+     nullptr, false, HOST_JOURNAL_RESTORED, Book::kOld, false},
     {"OverwriteFinished", true, &kNewShorter, kAsNew, nullptr, false, HOST_JOURNAL_CLEARED, Book::kNew, false},
     {"OverwriteFinishedLonger", true, &kNewLonger, kAsNew, nullptr, false, HOST_JOURNAL_CLEARED, Book::kNew, false},
     // A journal that fails its digest was never complete: the book was not
