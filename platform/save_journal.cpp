@@ -483,7 +483,9 @@ bool restore(const std::string& real, int journal_fd, const Journal& j) {
 HostJournalCheck settle(const char* dos_name, const std::string& real, const std::string& path, bool away) {
   HostJournalCheck out;
   out.journal = path;
-  const std::string book = "\"" + host_name_for_message(dos_name) + "\"";
+  std::string book = "\"";
+  book += host_name_for_message(dos_name);
+  book += '"';
   const std::string journal = shown(path);
   const auto say = [&](HostJournalOutcome outcome, const std::string& text) {
     out.outcome = outcome;
