@@ -193,15 +193,22 @@ TEST_F(TornAndHeld, BookliftAndSysbookRefuseToShowIt) {
   HostFileLock lock;
   ASSERT_EQ(host_lock_take(book.c_str(), &lock), HOST_LOCK_TAKEN);
 
-  for (const char* action : {"--list", "--export"}) {
-    SCOPED_TRACE(action);
-    std::vector<std::string> args = {action};
-    if (std::string(action) == "--export") args.push_back("csv");
-    args.push_back("BOOK.QAD");
+  write_bytes(dir.at("OLD.ADR"), Bytes(2 * 96, 0));  // two entries of the older layout
+  write_text(dir.at("in.csv"), "index,name\nNEWONE,New One\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {"--list", "BOOK.QAD"},
+      {"--query", "OLD", "BOOK.QAD"},
+      {"--export", "csv", "BOOK.QAD"},
+      {"--import", "csv", "in.csv", "BOOK.QAD", "--force"},
+      {"OLD.ADR", "BOOK.QAD"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0]);
     const Outcome out = run_program(BOOKLIFT, dir, args, "XDG_STATE_HOME=" + dir.at("state"));
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.out, "");
     EXPECT_NE(out.err.find(journal_of(book)), std::string::npos) << out.err;
+    EXPECT_TRUE(read_bytes(book) == found);
   }
   std::string arg0 = "sysbook", arg1 = "-r", arg2 = book;
   char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
