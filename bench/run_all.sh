@@ -293,18 +293,14 @@ timed_row "chordix: read a layout of 10,000 bindings" bench_chordix_layout BM_Re
 timed_row "chordix: write a layout of 10,000 bindings (flushed to disk)" bench_chordix_layout BM_WriteLayout "" "report only"
 
 # The journal of a save in place: the same save of a hard-linked 100 MB book
-# with it and without it (the benchmark's switch alone), flushed to disk.
-timed_row "Save in place of a 100 MB book (hard-linked), with its journal (mean of 3)" \
-  bench_save_in_place BM_SaveInPlace100MB/1/iterations:3/manual_time "" "report only"
-with=$v; with_why=$why
-timed_row "The same save without the journal, for its cost alone (mean of 3)" \
-  bench_save_in_place BM_SaveInPlace100MB/0/iterations:3/manual_time "" "report only"
-without=$v
-if [ -n "$with" ] && [ -n "$without" ]; then
-  row "What the journal adds to a save in place of 100 MB (the two rows above)" \
-    "$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.0f ms, x%.2f", a - b, a / b }')" "report only" "-"
+# with it and without it (the benchmark's switch alone), in turns, flushed.
+value bench_save_in_place BM_SaveInPlace100MB/iterations:8/manual_time with_journal_ms; jw=$v; jw_why=$why
+value bench_save_in_place BM_SaveInPlace100MB/iterations:8/manual_time without_journal_ms; jo=$v
+if [ -n "$jw" ] && [ -n "$jo" ]; then
+  row "Save in place of a 100 MB book (hard-linked), with its journal against without it (mean of 8 each, in turns)" \
+    "$(awk -v a="$jw" -v b="$jo" 'BEGIN { printf "%.0f ms against %.0f ms (x%.2f)", a, b, a / b }')" "report only" "-"
 else
-  row "What the journal adds to a save in place of 100 MB" "${with_why:-not measured}" "report only" "-"
+  row "Save in place of a 100 MB book, with its journal against without it" "${jw_why:-not measured}" "report only" "-"
 fi
 
 # Anything the rows above do not name is still shown, not lost.

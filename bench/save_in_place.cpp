@@ -26,34 +26,46 @@ void write_file(const std::string& path, const std::vector<char>& bytes) {
   std::fclose(out);
 }
 
-// Arg 1: with the journal; 0: without it (the benchmark's switch alone).
+double save_ms(const std::string& book, const std::vector<char>& bytes, bool journal, bool* saved) {
+  save_journal_enable(journal);
+  const auto start = std::chrono::steady_clock::now();
+  HostReplace replace;
+  const bool ok = replace.open(book.c_str()) && replace.in_place() && replace.write(bytes.data(), bytes.size()) &&
+                  replace.commit();
+  const auto took = std::chrono::steady_clock::now() - start;
+  save_journal_enable(true);
+  *saved = *saved && ok;
+  return std::chrono::duration<double, std::milli>(took).count();
+}
+
+// Each iteration saves the book twice, once without the journal (the
+// benchmark's switch alone) and once with it, in turns, so that the two
+// figures share the machine's state of the moment. The time is the save
+// with the journal; the counters give both means.
 void BM_SaveInPlace100MB(benchmark::State& state) {
-  const bool journal = state.range(0) != 0;
   const fs::path dir = fs::path(BENCH_BINARY_DIR) / ("bench-save-in-place-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string book = (dir / "BIG.QAD").string();
   std::vector<char> old_bytes(kBookBytes, 'o'), new_bytes(kBookBytes, 'n');
   write_file(book, old_bytes);
-  fs::create_hard_link(book, dir / "LINK.QAD");
-  save_journal_enable(journal);
-  bool in_place = true, saved = true;
+  fs::create_hard_link(book, dir / "LINK.QAD");  // two names: the rename way cannot keep them
+  bool saved = true;
+  double with = 0, without = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    HostReplace replace;
-    saved = replace.open(book.c_str()) && (in_place = replace.in_place()) &&
-            replace.write(new_bytes.data(), new_bytes.size()) && replace.commit() && saved;
-    const auto took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(std::chrono::duration<double>(took).count());
-    std::swap(old_bytes, new_bytes);  // the next save changes every byte again
+    without += save_ms(book, new_bytes, false, &saved);
+    const double ms = save_ms(book, old_bytes, true, &saved);
+    with += ms;
+    state.SetIterationTime(ms / 1000);
   }
-  save_journal_enable(true);
   std::error_code ignored;
   fs::remove_all(dir, ignored);
-  if (!in_place) state.SkipWithError("the save did not take the in-place way");
-  if (!saved) state.SkipWithError("the save failed");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBookBytes));
+  if (!saved) state.SkipWithError("a save failed, or did not take the in-place way");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["with_journal_ms"] = with / n;
+  state.counters["without_journal_ms"] = without / n;
+  state.counters["ratio"] = without > 0 ? with / without : 0;
 }
-BENCHMARK(BM_SaveInPlace100MB)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveInPlace100MB)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
