@@ -86,6 +86,11 @@ void colour_setup();
 // Load, show, browse, save; the exit status.
 int edit_book(const char* file_name);
 
+// Before the book is locked or read: settles the journal of an interrupted
+// save in place (host_journal_recover), saying on standard error what it
+// did. SYSBOOK_UNREADABLE when the book is torn and cannot be put back now
+// (it is held, or may not be written), so that it is never shown; else 0.
+int book_settle_journal(const char* file_name);
 // Before the screen starts: opens the book once for book_load. 0 when it is
 // open, or when no such file exists (a new book); otherwise (no permission,
 // a directory, no descriptors left, ...) a message naming the file and the

@@ -40,6 +40,8 @@ int address_book_main(int argc, char** argv) {
   const char* file_name = name.c_str();
   // A mistyped path must not open as a new book whose save fails at the end.
   if (const int status = book_check_place(file_name)) return status;
+  // Before the lock: a torn book that no other program holds is put back.
+  if (const int status = book_settle_journal(file_name)) return status;
   // Locked and noted before it is read: what is read is what the save
   // compares the file with.
   if (const int status = book_take_lock(file_name, read_only)) return status;

@@ -106,6 +106,16 @@ int book_done(int status) {
   return status;
 }
 
+// A book left torn by an interrupted save in place is put back before it is
+// read or replaced; one that cannot be put back now is not used at all.
+// False (after saying why) when the command must end with status 1.
+bool book_journal_settled(const char* dos_name) {
+  const HostJournalCheck check = host_journal_recover(dos_name);
+  if (!check.message.empty()) std::fprintf(stderr, "booklift: %s\n", check.message.c_str());
+  return check.outcome != HOST_JOURNAL_REFUSED;
+}
+constexpr int STATUS_TORN_BOOK = 1;
+
 // The command line as it always was: nothing, a help switch, one or two names.
 int convert_command(int count, char** arguments, bool switches) {
   if ((count >= 1 && switches && is_help_switch(arguments[0])) || count == 1) {
@@ -118,7 +128,8 @@ int convert_command(int count, char** arguments, bool switches) {
   const std::string old_dos = host_name_from_host(old_name);
   const std::string new_dos = host_name_from_host(new_name);
   output_is_stream = host_is_stream_target(new_dos.c_str());
-  // A descriptor or a device has no directory to hold a lock file.
+  // A descriptor or a device has no journal and no directory to hold a lock file.
+  if (!output_is_stream && !book_journal_settled(new_dos.c_str())) return STATUS_TORN_BOOK;
   if (!output_is_stream && book_being_edited(new_dos.c_str())) return CONVERT_NEW_UNWRITABLE;
   // A book already there is kept beside the new one: it may hold edits.
   KeptBook kept;
@@ -251,6 +262,7 @@ int long_command(int argc, char** argv) {
   }
   if (command.action == "--export") {
     if (names < 1 || names > 2) return usage_error("--export takes BOOK and an optional OUTPUT");
+    if (!book_journal_settled(command.names[0])) return STATUS_TORN_BOOK;
     const char* output = names == 2 ? command.names[1] : nullptr;
     output_is_stream = !output || std::strcmp(output, "-") == 0 || host_is_stream_target(output);
     BookExportOptions options;
@@ -264,6 +276,7 @@ int long_command(int argc, char** argv) {
     if (!format->read) return usage_error("the format " + command.value + " is only exported");
     if (names != 2) return usage_error("--import takes INPUT and BOOK");
     output_is_stream = host_is_stream_target(command.names[1]);
+    if (!output_is_stream && !book_journal_settled(command.names[1])) return STATUS_TORN_BOOK;
     if (!output_is_stream && book_being_edited(command.names[1])) return TRANSFER_OUTPUT_FAILED;
     BookImportOptions options;
     options.force = command.force;
@@ -276,6 +289,7 @@ int long_command(int argc, char** argv) {
   }
   if (names != 1) return usage_error(command.action + " takes one BOOK");
   output_is_stream = true;
+  if (!book_journal_settled(command.names[0])) return STATUS_TORN_BOOK;
   if (command.action == "--list") return book_list(command.names[0]);
   return entry_query(command.value.c_str(), command.names[0]);
 }

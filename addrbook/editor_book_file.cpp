@@ -75,6 +75,12 @@ void report_unreadable(const char* file_name, const char* reason) {
 
 }  // namespace
 
+int book_settle_journal(const char* file_name) {
+  const HostJournalCheck check = host_journal_recover(file_name);
+  if (!check.message.empty()) std::fprintf(stderr, "sysbook: %s\n", check.message.c_str());
+  return check.outcome == HOST_JOURNAL_REFUSED ? SYSBOOK_UNREADABLE : 0;
+}
+
 int book_open(const char* file_name) {
   opened_book.close();
   if (!host_exists(file_name)) {

@@ -397,6 +397,17 @@ done
 timed_row "chordix: read a layout of 10,000 bindings" bench_chordix_layout BM_ReadLayout "" "report only"
 timed_row "chordix: write a layout of 10,000 bindings (flushed to disk)" bench_chordix_layout BM_WriteLayout "" "report only"
 
+# The journal of a save in place: the same save of a hard-linked 100 MB book
+# with it and without it (the benchmark's switch alone), in turns, flushed.
+value bench_save_in_place BM_SaveInPlace100MB/iterations:8/manual_time with_journal_ms; jw=$v; jw_why=$why
+value bench_save_in_place BM_SaveInPlace100MB/iterations:8/manual_time without_journal_ms; jo=$v
+if [ -n "$jw" ] && [ -n "$jo" ]; then
+  row "Save in place of a 100 MB book (hard-linked), with its journal against without it (mean of 8 each, in turns)" \
+    "$(awk -v a="$jw" -v b="$jo" 'BEGIN { printf "%.0f ms against %.0f ms (x%.2f)", a, b, a / b }')" "report only" "-"
+else
+  row "Save in place of a 100 MB book, with its journal against without it" "${jw_why:-not measured}" "report only" "-"
+fi
+
 # Anything the rows above do not name is still shown, not lost.
 named=$used
 others=$(awk -F'\t' '$3 == "real_time" { print $1 "\t" $2 }' "$flat" | while IFS=$'\t' read -r p n; do

@@ -18,6 +18,25 @@ namespace {
 const char* const kTextCutShort[] = {"Only the first 65536 definitions were read:",
                                      "the rest of the file was not read.", nullptr};
 const char kTextChangedOnDisk[] = "The definition file was changed by another program!";
+const char* const kTextRestored[] = {"The definition file was restored", "after an interrupted save.", nullptr};
+const char* const kTextTorn[] = {"The definition file was left torn by an interrupted save", "and cannot be restored now:",
+                                 "it was not read.", nullptr};
+const char* const kTextJournalKept[] = {"The definition file was changed after an interrupted save;",
+                                        "the journal of that save was kept.", nullptr};
+
+// A layout left torn by an interrupted save in place is put back before it
+// is read; one that cannot be put back now is not read. The journal's name
+// is said again when the program ends. False when it must not be read.
+bool journal_settled(const char* dos_name) {
+  const HostJournalCheck check = host_journal_recover(dos_name);
+  if (check.message.empty()) return true;
+  host_exit_notice(("chordix: " + check.message).c_str());
+  const char* const* lines = check.outcome == HOST_JOURNAL_RESTORED ? kTextRestored
+                             : check.outcome == HOST_JOURNAL_KEPT   ? kTextJournalKept
+                                                                    : kTextTorn;
+  msgbox_show_lines(lines, nullptr, MSGBOX_PROMPT | MSGBOX_STYLE_RED);
+  return check.outcome != HOST_JOURNAL_REFUSED;
+}
 
 // The layouts read or written in this run, by host path, as they were then.
 std::vector<std::pair<std::string, HostFileStamp>>& noted() {
@@ -79,6 +98,7 @@ void layout_guard_reset() {
 
 long layout_read_noted(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
                        ListNode* before) {
+  if (!journal_settled(dos_name)) return -1;
   // Noted before reading: a change while it is read then counts as a change.
   const HostFileStamp stamp = host_file_stamp(dos_name);
   bool cut_short = false;

@@ -25,6 +25,8 @@
 #include "platform/file_metadata.h"
 #include "platform/host.h"
 #include "platform/lock_file.h"
+#include "platform/save_journal.h"
+#include "platform/side_files.h"
 #include "platform/signal_sets.h"
 #include "platform/stop_note.h"
 #include "platform/temp_files.h"
@@ -223,6 +225,30 @@ class Spool {
     return true;
   }
 
+  // Reads `size` bytes at `at` (all of them lie within the spool).
+  bool read(uint64_t at, uint8_t* data, std::size_t size) const {
+    if (at + size > size_) {
+      errno = EIO;
+      return false;
+    }
+    if (fd_ < 0) {
+      std::memcpy(data, memory_.data() + at, size);
+      return true;
+    }
+    while (size > 0) {
+      const ssize_t got = pread(fd_, data, size, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got == 0) errno = EIO;
+        return false;
+      }
+      data += got;
+      size -= static_cast<std::size_t>(got);
+      at += static_cast<uint64_t>(got);
+    }
+    return true;
+  }
+
   // Copies everything to `fd` from offset 0, in large blocks.
   bool copy_to(int fd, std::vector<uint8_t>& block) const {
     if (fd_ < 0) return pwrite_all(fd, memory_.data(), memory_.size(), 0);
@@ -287,6 +313,7 @@ struct HostReplace::State {
   int fd = -1;
   bool unnamed = false;   // O_TMPFILE: linked in at the commit
   std::string target;     // host path of the file replaced
+  std::string dos_name;   // the name it was opened by, for the journal's name
   std::string temp;       // host path of the named temporary file
   int slot = -1;          // its place in the signal handlers' list
   std::vector<uint8_t> block;  // the block being filled
@@ -412,20 +439,33 @@ bool rewrite_in_place(HostReplace::State& s) {
       errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     return fail(s, errno);  // nothing changed yet
   }
+  // The old contents go to disk first, so that a power cut or a kill in the
+  // middle of the overwrite leaves the next opener something to put the
+  // file back from; a journal that cannot be written fails the save here.
+  SaveJournal journal;
+  if (save_journal_enabled()) {
+    std::string real;
+    if (!host_real_path(s.dos_name.c_str(), real)) return fail(s, errno ? errno : ENOENT);
+    const auto from = [](const Spool& spool) {
+      return [&spool](uint64_t at, uint8_t* data, std::size_t size) { return spool.read(at, data, size); };
+    };
+    if (!journal.write(real, s.fd, old.size(), from(old), new_size, from(s.staged))) return fail(s, errno);
+  }
   // From the first byte changed to the last one restored, a signal that
   // would end the program waits: the file is never left half rewritten.
   const SignalsHeld held;
+  journal.keep();
   if (s.staged.copy_to(s.fd, transfer) && ftruncate(s.fd, static_cast<off_t>(new_size)) == 0 &&
       fsync(s.fd) == 0) {
+    journal.remove();
     return true;
   }
   const int error = errno;
-  (void)old.copy_to(s.fd, transfer);
-  // Best effort, as the copy back above: the first failure is the one told.
-  // ((void) does not quiet the unused-result warning of the checked headers.)
-  if (ftruncate(s.fd, static_cast<off_t>(old.size())) != 0) {
+  // Old contents back and flushed: the journal has done its work. Where
+  // that fails too, it stays for the next opener.
+  if (old.copy_to(s.fd, transfer) && ftruncate(s.fd, static_cast<off_t>(old.size())) == 0 && fsync(s.fd) == 0) {
+    journal.remove();
   }
-  (void)fsync(s.fd);
   return fail(s, error);
 }
 
@@ -499,6 +539,7 @@ bool HostReplace::open(const char* dos_name) {
   if (!dos_name || !host_resolve_path(dos_name, resolved, sizeof resolved)) return fail(s, ENOENT);
   if (const int inherited = descriptor_named(resolved); inherited >= 0) return open_inherited(inherited);
   if (!follow_links(resolved, &s.target)) return fail(s, errno);
+  s.dos_name = dos_name;
   s.block.reserve(HOST_REPLACE_BLOCK);
 
   struct stat st;
@@ -643,6 +684,7 @@ void HostReplace::abort() {
   drop_temp(s);
   s.way = Way::kNone;
   s.target.clear();
+  s.dos_name.clear();
   s.block.clear();
   s.staged.reset();
   s.written = 0;

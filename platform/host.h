@@ -185,14 +185,17 @@ const char* host_volume_directory(const char* name);
 //   trusted.* where permitted) and POSIX ACL, is flushed to disk, renamed
 //   over the target, and the directory is flushed. The file's owner is
 //   checked to have taken, so a save never quietly changes hands.
-// - In place (not atomic against a crash): when the directory may not be
-//   written, the target has more than one link, or its owner, group,
-//   attributes or ACL cannot be given to a new file (a user saving a
-//   colleague's shared book), the existing file is rewritten: the new
-//   contents are staged first (in memory, or under TMPDIR when large), the
-//   new length reserved (a full disk fails before a byte changes), the file
-//   written, truncated and flushed; the old contents, kept until then, are
-//   written back when a write fails.
+// - In place (journaled): when the directory may not be written, the
+//   target has more than one link, or its owner, group, attributes or ACL
+//   cannot be given to a new file (a user saving a colleague's shared
+//   book), the existing file is rewritten: the new contents are staged
+//   first (in memory, or under TMPDIR when large), the new length reserved
+//   (a full disk fails before a byte changes), the old contents written to
+//   the file's journal and flushed (a journal that cannot be written fails
+//   the save), the file written, truncated and flushed, the journal
+//   removed; the old contents, kept until then, are written back when a
+//   write fails. A power cut or a kill in between leaves the journal, from
+//   which the next opener puts the file back (host_journal_recover).
 // - Direct: a target that exists and is not a regular file (a device, a
 //   pipe) is written as it stands; its failures are still reported. So is
 //   an inherited descriptor, named (/dev/stdout, /dev/fd/N, /proc/self/fd/N)
@@ -250,6 +253,31 @@ class HostReplace {
  private:
   std::unique_ptr<State> state_;
 };
+// ---- The journal of an interrupted save in place ---------------------------
+// The in-place way of HostReplace first writes the old contents to a journal
+// (beside the file, else under $XDG_STATE_HOME/corvane-mail/), removed once
+// the overwrite is whole. Every opener of a book or a layout settles a
+// journal left behind by a power cut or a kill before it reads the file.
+enum HostJournalOutcome {
+  HOST_JOURNAL_NONE,      // no journal of this file (or one of a save still writing, the file whole)
+  HOST_JOURNAL_CLEARED,   // the file was old or new whole, or the journal incomplete: it was removed
+  HOST_JOURNAL_RESTORED,  // the file was torn: its old contents were written back, the journal removed
+  HOST_JOURNAL_KEPT,      // the file changed since: nothing written, the journal kept
+  HOST_JOURNAL_REFUSED,   // the file is torn and may not be restored now: it must not be shown
+};
+
+struct HostJournalCheck {
+  HostJournalOutcome outcome = HOST_JOURNAL_NONE;
+  std::string journal;  // its host path, for the message
+  std::string message;  // for standard error, without the program's name; empty when nothing to say
+};
+
+// Looks for the journal of `dos_name` and settles it: a torn file that no
+// live program holds (host_file_locked, or the lock of the journal's
+// writer) and that this user may write is put back; a torn one that is held
+// or may not be written is refused.
+HostJournalCheck host_journal_recover(const char* dos_name);
+
 // Async-signal-safe: removes the temporary files of every replacement still
 // open. The signal handlers call it before the program ends.
 void host_temp_files_remove();

@@ -3,13 +3,16 @@
 // LAYOUT_MAX_BINDINGS bindings, no layout is written onto a FIFO or device,
 // and writing over a layout that another program changed since it was read
 // asks first.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
 #include "keylayout/layout_file.h"
-#include "platform/side_files.h"
 #include "keylayout/netware.h"
+#include "platform/save_journal.h"
+#include "platform/side_files.h"
 #include "tests/keylayout/editor_session.h"
 
 namespace {
@@ -216,6 +219,70 @@ TEST_F(LayoutSharing, ALayoutLockedByAnotherProgramIsNotWritten) {
   EXPECT_TRUE(ever_shown("In use by colleague on elsewhere since 2026-12-"));
   EXPECT_EQ(read_bytes(dir.at("MINE.QLY")), theirs);
   EXPECT_EQ(read_text(lock), lock_text);
+}
+
+// A layout left torn by an interrupted save in place: read, it is put back
+// first and said so; held by another program, it is not read at all.
+class TornLayout : public LayoutSharing {
+ protected:
+  void SetUp() override {
+    LayoutSharing::SetUp();
+    setenv("XDG_STATE_HOME", dir.at("state").c_str(), 1);
+    write_bytes(name(), old_bytes);
+    std::string real;
+    ASSERT_TRUE(host_real_path(name().c_str(), real));
+    journal = host_side_path(real, HOST_SIDE_JOURNAL);
+    const int fd = open(name().c_str(), O_RDWR);
+    const auto from = [](const Bytes& bytes) {
+      return [&bytes](uint64_t at, uint8_t* data, std::size_t size) {
+        std::memcpy(data, bytes.data() + at, size);
+        return true;
+      };
+    };
+    SaveJournal planted;
+    ASSERT_TRUE(planted.write(real, fd, old_bytes.size(), from(old_bytes), new_bytes.size(), from(new_bytes)));
+    close(fd);
+    // The first kilobyte rewritten, the rest still old.
+    torn_bytes = old_bytes;
+    std::copy(new_bytes.begin(), new_bytes.begin() + 1024, torn_bytes.begin());
+    write_bytes(name(), torn_bytes);
+  }
+  void TearDown() override {
+    unsetenv("XDG_STATE_HOME");
+    LayoutSharing::TearDown();
+  }
+  std::string name() const { return dir.at("TORN.QLY"); }
+  void read_it() {
+    keys({F10, 'R'});
+    type("TORN.QLY");
+    keys({ENTER, PHOTO, ENTER, ESC});
+  }
+  const Bytes old_bytes = layout_bytes(named("Old"), std::vector<KeyDefinition>(200, KeyDefinition{{0x4820, 0, 0}, 0x4820}));
+  const Bytes new_bytes = layout_bytes(named("New"), std::vector<KeyDefinition>(300, KeyDefinition{{0x1e61, 0, 0}, 0x1e61}));
+  Bytes torn_bytes;
+  std::string journal;
+};
+
+TEST_F(TornLayout, IsRestoredBeforeItIsRead) {
+  read_it();
+  keys({'Y'});  // leaving with bindings asks first
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(ever_shown("The definition file was restored"));
+  EXPECT_TRUE(read_bytes(name()) == old_bytes);
+  EXPECT_FALSE(fs::exists(journal));
+  EXPECT_EQ(bindings().size(), 201u);  // the old layout's, whole
+}
+
+TEST_F(TornLayout, HeldByAnotherProgramIsNotRead) {
+  HostFileLock lock;
+  ASSERT_EQ(host_lock_take(name().c_str(), &lock), HOST_LOCK_TAKEN);
+  read_it();
+  EXPECT_EQ(run(), 0);
+  host_lock_release(&lock);
+  EXPECT_TRUE(ever_shown("The definition file was left torn by an interrupted save"));
+  EXPECT_TRUE(read_bytes(name()) == torn_bytes);
+  EXPECT_TRUE(fs::exists(journal));
+  EXPECT_EQ(bindings().size(), 1u);  // as for a file that does not open: nothing was read
 }
 
 }  // namespace

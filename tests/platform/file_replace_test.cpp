@@ -307,6 +307,8 @@ TEST(FileReplace, AsAnOrdinaryUser) {
     const struct stat before = stat_of(book);
 
     const int result = as_nobody([&] {
+      // The journal of a save in place goes here when "d" may not be written.
+      setenv("XDG_STATE_HOME", (dir.path() / "state").c_str(), 1);
       HostReplace replace;
       if (!replace.open(book.c_str())) return 10;
       const int way = replace.in_place() ? 1 : 0;
@@ -528,21 +530,38 @@ std::string file_text(const std::string& path) {
 }
 
 // Crash safety: the writer is killed (SIGKILL) at many points of the save of
-// a large book. Each time the file on disk is the old book or the new one,
-// whole; and the next save (under the lock file) leaves no temporary file
-// behind.
-TEST(FileReplace, KilledAnywhereTheFileIsOldOrNewWhole) {
+// a large book. Each time the file the next opener reads is the old book or
+// the new one, whole: by rename at once; in place (a book with a second name)
+// once the opener has settled the journal. The next save (under the lock
+// file) leaves no temporary file and no journal behind.
+struct KillCase {
+  const char* name;
+  bool hard_linked;
+};
+
+class KilledAnywhere : public testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledAnywhere, TheFileIsOldOrNewWhole) {
   TempDir dir;
+  const bool linked = GetParam().hard_linked;
   const std::string target = dir.at("BIG.QAD");
   const std::string old_text(3 * HOST_REPLACE_BLOCK + 123, 'o');
   const std::string new_text(2 * HOST_REPLACE_BLOCK + 456, 'n');
+  const auto put_old = [&] {
+    write_text(target, old_text);  // in place: the link keeps naming the same file
+    if (linked && !fs::exists(dir.at("LINK.QAD"))) fs::create_hard_link(target, dir.at("LINK.QAD"));
+  };
   const auto run_writer = [&] {
     const pid_t pid = fork();
-    if (pid == 0) _exit(save(target, new_text).committed ? 0 : 1);
+    if (pid == 0) {
+      HostReplace replace;
+      if (!replace.open(target.c_str()) || replace.in_place() != linked) _exit(2);
+      _exit(replace.write(new_text.data(), new_text.size()) && replace.commit() ? 0 : 1);
+    }
     return pid;
   };
   // How long one save takes here, to spread the kills over it.
-  write_text(target, old_text);
+  put_old();
   const auto start = std::chrono::steady_clock::now();
   int status = 0;
   waitpid(run_writer(), &status, 0);
@@ -554,25 +573,74 @@ TEST(FileReplace, KilledAnywhereTheFileIsOldOrNewWhole) {
                                                                     std::chrono::milliseconds(400));
 
   constexpr int kPoints = 20;
-  int old_seen = 0, new_seen = 0;
+  int old_seen = 0, new_seen = 0, restored = 0;
+  const Names whole = linked ? Names{"BIG.QAD", "LINK.QAD"} : Names{"BIG.QAD"};
   for (int i = 0; i < kPoints; ++i) {
     SCOPED_TRACE(i);
-    write_text(target, old_text);
+    put_old();
     const pid_t pid = run_writer();
     std::this_thread::sleep_for(spread * i / kPoints);
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
+    const HostJournalCheck check = host_journal_recover(target.c_str());
+    EXPECT_NE(check.outcome, HOST_JOURNAL_KEPT) << check.message;
+    EXPECT_NE(check.outcome, HOST_JOURNAL_REFUSED) << check.message;
+    restored += check.outcome == HOST_JOURNAL_RESTORED;
     const std::string now = file_text(target);
     const bool is_old = now == old_text, is_new = now == new_text;
     EXPECT_TRUE(is_old || is_new) << "a book of " << now.size() << " bytes, neither old nor new";
     old_seen += is_old;
     new_seen += is_new;
+    if (linked) {
+      EXPECT_TRUE(file_text(dir.at("LINK.QAD")) == now);
+    }
+    // Nothing of the save is left beside the book once it is settled.
+    Names names = directory_names(dir.path());
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& n) { return n.compare(0, 2, ".~") == 0; }),
+                names.end());
+    EXPECT_EQ(names, whole);
   }
-  std::printf("killed %d times: the old book %d times, the new one %d times\n", kPoints, old_seen, new_seen);
+  // In place, the overwrite itself is a small part of the save: kills are
+  // also sent the moment a given byte of the book has turned new, so that
+  // some surely land in the middle of it.
+  int watched_torn = 0;
+  for (const std::size_t at : {std::size_t{0}, HOST_REPLACE_BLOCK, 2 * HOST_REPLACE_BLOCK}) {
+    if (!linked) break;
+    SCOPED_TRACE(at);
+    put_old();
+    const int watch = open(target.c_str(), O_RDONLY);
+    const pid_t pid = run_writer();
+    char byte = 'o';
+    while (byte != 'n' && waitpid(pid, &status, WNOHANG) == 0) {
+      if (pread(watch, &byte, 1, static_cast<off_t>(at)) != 1) byte = 'o';
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    close(watch);
+    const bool whole = file_text(target) == old_text || file_text(target) == new_text;
+    watched_torn += !whole;
+    const HostJournalCheck check = host_journal_recover(target.c_str());
+    // Whole: the journal is cleared (or already gone); torn: put back from it.
+    if (whole) {
+      EXPECT_TRUE(check.outcome == HOST_JOURNAL_CLEARED || check.outcome == HOST_JOURNAL_NONE) << check.message;
+    } else {
+      EXPECT_EQ(check.outcome, HOST_JOURNAL_RESTORED) << check.message;
+    }
+    const std::string now = file_text(target);
+    EXPECT_TRUE(now == old_text || now == new_text) << "a book of " << now.size() << " bytes, neither old nor new";
+    restored += check.outcome == HOST_JOURNAL_RESTORED;
+  }
+  std::printf("killed %d times: the old book %d times (%d put back), the new one %d times; %d of the watched kills tore it\n",
+              kPoints, old_seen, restored, new_seen, watched_torn);
   // The next save under the book's lock file takes the leftovers.
   HostLockFile lock_file;
   ASSERT_EQ(host_lock_file_take(target.c_str(), &lock_file, nullptr), HOST_LOCK_FILE_TAKEN);
   EXPECT_TRUE(save(target, "after").committed);
   host_lock_file_release(&lock_file);
-  EXPECT_EQ(directory_names(dir.path()), Names{"BIG.QAD"});
+  EXPECT_EQ(directory_names(dir.path()), whole);
 }
+
+const KillCase kKillCases[] = {{"ByRename", false}, {"InPlaceWithAHardLink", true}};
+INSTANTIATE_TEST_SUITE_P(Ways, KilledAnywhere, testing::ValuesIn(kKillCases),
+                         [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
