@@ -26,6 +26,7 @@
 #include "platform/host.h"
 #include "platform/lock_file.h"
 #include "platform/save_journal.h"
+#include "platform/shared_unlink.h"
 #include "platform/side_files.h"
 #include "platform/signal_sets.h"
 #include "platform/stop_note.h"
@@ -359,17 +360,10 @@ bool create_temp(HostReplace::State& s, mode_t mode) {
   return false;
 }
 
-// Some FUSE clients of SMB answer EIO, then EBUSY, for a while after a
-// failed call; a temporary file left on the share would be seen by everyone.
-constexpr int kUnlinkTries = 20;
-constexpr useconds_t kUnlinkWaitUs = 100'000;
-
+// A temporary file left on a share would be seen by everyone: its name is
+// told when it could not be removed.
 void unlink_temp(const std::string& path) {
-  for (int attempt = 0; attempt < kUnlinkTries; ++attempt) {
-    if (unlink(path.c_str()) == 0 || errno == ENOENT) return;
-    if (errno != EIO && errno != EBUSY) break;
-    usleep(kUnlinkWaitUs);
-  }
+  if (host_unlink_shared(path, -1)) return;
   const int error = errno;
   char line[PATH_MAX + 128];
   std::snprintf(line, sizeof line, "%s: the temporary file \"%s\" could not be removed: %s",

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/shared_unlink.h"
 #include "platform/side_files.h"
 #include "platform/temp_files.h"
 
@@ -217,22 +218,10 @@ Found look(const std::string& path, HostLockOwner* owner) {
   return Found::kLive;
 }
 
-// Removes the file at `path`, open as `fd`, and closes `fd`. An SMB server
-// refuses to remove a file that is still open (EBUSY): it is closed first
-// there.
-void unlink_open(const std::string& path, int fd) {
-  if (unlink(path.c_str()) == 0 || errno != EBUSY) {
-    close(fd);
-    return;
-  }
-  close(fd);
-  unlink(path.c_str());
-}
-
 void release_at_exit() {
   for (const auto& [path, lock] : held()) {
     temp_file_forget(lock.slot);  // no second removal, of a lock someone else may have made by then
-    unlink_open(path, lock.fd);
+    host_unlink_shared(path, lock.fd);
   }
   held().clear();
 }
@@ -254,7 +243,7 @@ void take_over(const std::string& path) {
   if (fcntl(fd, F_OFD_SETLK, &range) == 0 && fstat(fd, &held_st) == 0 && stat(path.c_str(), &named) == 0 &&
       held_st.st_dev == named.st_dev && held_st.st_ino == named.st_ino && read_text(fd, &text) &&
       parse(text, &owner) && owner.this_machine && process_gone(owner)) {
-    unlink_open(path, fd);
+    host_unlink_shared(path, fd);
     return;
   }
   close(fd);
@@ -295,7 +284,7 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
       if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
         // A full disk or a server gone: no half lock that nobody could read.
         temp_file_forget(slot);
-        unlink_open(path, fd);
+        host_unlink_shared(path, fd);
         return HOST_LOCK_FILE_NONE;
       }
       struct flock range = {};
@@ -344,7 +333,7 @@ void host_lock_file_release(HostLockFile* lock) {
   // Out of the signal handlers' list first: a signal now leaves a stale
   // lock (taken over later) rather than removing one made after ours.
   temp_file_forget(lock->slot);
-  if (held().count(lock->path) != 0) unlink_open(lock->path, lock->fd);
+  if (held().count(lock->path) != 0) host_unlink_shared(lock->path, lock->fd);
   held().erase(lock->path);
   lock->path.clear();
   lock->fd = -1;

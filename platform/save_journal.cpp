@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/shared_unlink.h"
 #include "platform/side_files.h"
 #include "platform/temp_files.h"
 
@@ -358,12 +359,11 @@ void SaveJournal::keep() {
 
 void SaveJournal::remove() {
   if (path_.empty()) return;
-  unlink(path_.c_str());
+  (void)host_unlink_shared(path_, fd_);  // one that stays is settled by the next opener
+  fd_ = -1;
   sync_directory_of(path_);
   temp_file_forget(slot_);
   slot_ = -1;
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
   path_.clear();
 }
 
@@ -510,15 +510,22 @@ HostJournalCheck settle(const char* dos_name, const std::string& real, const std
   }
   struct Closer {
     int fd;
-    ~Closer() { close(fd); }
+    ~Closer() {
+      if (fd >= 0) close(fd);
+    }
   } closer{fd};
+  // The journal goes, closed (a share refuses to remove an open file).
+  const auto remove_journal = [&] {
+    (void)host_unlink_shared(path, closer.fd);
+    closer.fd = -1;
+    sync_directory_of(path);
+  };
   const bool busy = !lock_journal(fd, writable ? F_WRLCK : F_RDLCK);  // a save still going on
   Journal j;
   if (!read_journal(fd, j)) {
     if (busy) return out;  // still being written: the book was not touched yet
     // Never complete, so the overwrite never began.
-    unlink(path.c_str());
-    sync_directory_of(path);
+    remove_journal();
     out.outcome = HOST_JOURNAL_CLEARED;
     return out;
   }
@@ -537,8 +544,7 @@ HostJournalCheck settle(const char* dos_name, const std::string& real, const std
   }
   if (m.all_old || m.all_new) {
     if (busy) return HostJournalCheck{};  // a save about to begin or just ended: whole now
-    unlink(path.c_str());
-    sync_directory_of(path);
+    remove_journal();
     out.outcome = HOST_JOURNAL_CLEARED;
     return out;
   }
@@ -551,8 +557,7 @@ HostJournalCheck settle(const char* dos_name, const std::string& real, const std
     return say(HOST_JOURNAL_REFUSED, book + " was left torn by an interrupted save and could not be restored (" +
                                          std::strerror(errno) + "); its journal: " + journal);
   }
-  unlink(path.c_str());
-  sync_directory_of(path);
+  remove_journal();
   return say(HOST_JOURNAL_RESTORED, book + " was restored after an interrupted save (from its journal " + journal + ")");
 }
 
