@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fd_io.h"
 #include "platform/host.h"
 #include "platform/temp_files.h"
 
@@ -42,20 +43,6 @@ ssize_t read_block(int fd, uint8_t* data, std::size_t size) {
   return static_cast<ssize_t>(got);
 }
 
-bool write_block(int fd, const uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool host_copy_numbered(const char* dos_name, char* out, std::size_t out_size) {
@@ -79,7 +66,7 @@ bool host_copy_numbered(const char* dos_name, char* out, std::size_t out_size) {
     const ssize_t got = read_block(from, block.data(), block.size());
     if (got < 0) ok = false;
     if (got <= 0) break;
-    ok = write_block(to, block.data(), static_cast<std::size_t>(got));
+    ok = host_write_whole(to, block.data(), static_cast<std::size_t>(got), -1);
   }
   if (ok) ok = fsync(to) == 0;
   const int error = errno;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/descriptor_names.h"
+#include "platform/fd_io.h"
 #include "platform/file_metadata.h"
 #include "platform/host.h"
 #include "platform/lock_file.h"
@@ -140,47 +141,10 @@ bool follow_links(std::string path, std::string* out) {
   }
 }
 
-// For a program that gives its work up at a stop: false (EINTR) once a stop
-// is noted, otherwise true when `fd` takes bytes. A pipe whose reader has
-// stalled is waited for in poll beside the self-pipe, so the stop ends the
-// wait wherever it lands.
-bool writable_until_stop(int fd) {
-  if (!stop_note_gives_up_waits()) return true;
-  for (;;) {
-    if (host_stop_pending()) {
-      errno = EINTR;
-      return false;
-    }
-    struct pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_pipe_fd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, -1);
-    if (ready < 0 && errno != EINTR) return true;  // the write tells what is wrong
-    if (ready > 0 && fds[1].revents) wake_pipe_drain();
-    if (ready > 0 && fds[0].revents && !host_stop_pending()) return true;
-  }
-}
-
-// Writes everything, at `offset` (pwrite) or, for a pipe or a device that
-// has no offsets, at the current position (offset < 0).
-bool write_fully(int fd, const uint8_t* data, std::size_t size, int64_t offset) {
-  while (size > 0) {
-    if (offset < 0 && !writable_until_stop(fd)) return false;
-    const ssize_t n = offset < 0 ? ::write(fd, data, size) : pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    if (offset >= 0) offset += n;
-  }
-  return true;
-}
-
-bool write_all(int fd, const uint8_t* data, std::size_t size) { return write_fully(fd, data, size, -1); }
+bool write_all(int fd, const uint8_t* data, std::size_t size) { return host_write_whole(fd, data, size, -1); }
 
 bool pwrite_all(int fd, const uint8_t* data, std::size_t size, uint64_t offset) {
-  return write_fully(fd, data, size, static_cast<int64_t>(offset));
+  return host_write_whole(fd, data, size, static_cast<int64_t>(offset));
 }
 
 // A pipe or a terminal cannot be synced; only its write errors count.

@@ -14,12 +14,17 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fd_io.h"
 #include "platform/host.h"
 #include "platform/shared_unlink.h"
 #include "platform/side_files.h"
 #include "platform/temp_files.h"
 
 namespace {
+
+bool pwrite_whole(int fd, const uint8_t* data, std::size_t size, uint64_t offset) {
+  return host_write_whole(fd, data, size, static_cast<int64_t>(offset));
+}
 
 constexpr char kMagic[8] = {'C', 'V', 'J', 'O', 'U', 'R', 'N', '1'};
 // Small enough that a torn sector shows as a piece that is neither old nor
@@ -137,21 +142,6 @@ std::string directory_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool pwrite_whole(int fd, const uint8_t* data, std::size_t size, uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += static_cast<uint64_t>(n);
-  }
-  return true;
 }
 
 // Reads up to `size` bytes; the count read (short only at the end), -1 on error.

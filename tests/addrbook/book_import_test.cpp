@@ -16,19 +16,10 @@
 #include "addrbook/records/latin_spelling.h"
 #include "platform/stop_note.h"
 #include "tests/support/param_names.h"
+#include "tests/support/stop_requests.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// A stop request noted by an earlier test in this program would make every
-// import here give up.
-class ForgetStopRequests : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { stop_note_clear(); }
-};
-const bool forget_stop_requests = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetStopRequests);
-  return true;
-}();
 
 // An entry as the book holds it: index, name and address in code page 437.
 struct Row {

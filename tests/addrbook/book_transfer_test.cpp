@@ -19,19 +19,10 @@
 #include "addrbook/entry_lookup.h"
 #include "platform/stop_note.h"
 #include "tests/support/param_names.h"
+#include "tests/support/stop_requests.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// A stop request noted by an earlier test in this program (the editor's
-// signal tests) would make every export and import here give up.
-class ForgetStopRequests : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { stop_note_clear(); }
-};
-const bool forget_stop_requests = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetStopRequests);
-  return true;
-}();
 
 // An entry from the book's own bytes (code page 437); a text may fill its
 // field, as a file may hold it.

@@ -27,6 +27,7 @@
 
 #include "platform/host.h"
 #include "platform/temp_files.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -59,24 +60,6 @@ struct stat stat_of(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st;
-}
-
-const struct passwd* nobody() { return getpwnam("nobody"); }
-
-// Runs `body` in a child process as the user nobody; its exit status, or -1
-// when the child could not become nobody.
-int as_nobody(const std::function<int()>& body) {
-  const struct passwd* user = nobody();
-  if (!user) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0) _exit(200);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 200) return -1;
-  return WEXITSTATUS(status);
 }
 
 bool can_change_users() { return geteuid() == 0 && nobody() != nullptr; }

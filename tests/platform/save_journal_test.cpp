@@ -23,6 +23,7 @@
 #include "platform/save_journal.h"
 #include "platform/side_files.h"
 #include "tests/support/param_names.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -282,24 +283,6 @@ TEST_F(Journal, ASaveInPlaceLeavesNoJournalAndRespectsOneLeftBehind) {
   EXPECT_FALSE(replace.commit());
   EXPECT_EQ(replace.error(), EEXIST);
   EXPECT_TRUE(read_text(book) == kNewShorter);
-}
-
-const struct passwd* nobody() { return getpwnam("nobody"); }
-
-// Runs `body` as the user nobody in a child; its exit status, -1 when that
-// cannot be done here.
-int as_nobody(const std::function<int()>& body) {
-  const struct passwd* user = nobody();
-  if (geteuid() != 0 || !user) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0) _exit(200);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 200) return -1;
-  return WEXITSTATUS(status);
 }
 
 // A book in a directory its user may not write: the journal goes to the
