@@ -79,7 +79,7 @@ class LayoutLock {
     HostLockOwner owner;
     if (host_lock_file_take(dos_name, &lock_, &owner) != HOST_LOCK_FILE_BUSY) return true;
     // A box line: the lock file's host path stays out of it.
-    lock_holder() = owner.known ? "In use by " + host_lock_owner_text(owner) : "In use by another program";
+    lock_holder() = std::string("In use by ") + (owner.known ? host_lock_owner_text(owner) : "another program");
     return false;
   }
 
