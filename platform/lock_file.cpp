@@ -179,7 +179,14 @@ bool read_text(int fd, std::string* text) {
   return true;
 }
 
-enum class Found { kNone, kLive, kStale, kOurs };
+// kBlank: a lock file that was made but never written (a power cut or a
+// crash between its creation and its first write leaves one; so does a file
+// system that kept the name but not the bytes): nobody holds it.
+enum class Found { kNone, kLive, kStale, kOurs, kBlank };
+
+// Nothing but NUL bytes (or nothing at all): what a file system shows of a
+// file whose name reached the disk but whose contents did not.
+bool blank(const std::string& text) { return text.find_first_not_of('\0') == std::string::npos; }
 
 // Whether the process named in a lock of this machine is still the one that
 // took it.
@@ -209,8 +216,9 @@ Found look(const std::string& path, HostLockOwner* owner) {
     close(fd);
     if (read_ok && parse(text, owner)) break;
     // Still being written by the process that just made it, or not ours at
-    // all: then it is held by someone unknown.
-    if (tries + 1 >= kIncompleteTries) return Found::kLive;
+    // all: then it is held by someone unknown. One still blank after the
+    // wait was never written: a process that makes one writes it at once.
+    if (tries + 1 >= kIncompleteTries) return read_ok && blank(text) ? Found::kBlank : Found::kLive;
     usleep(kIncompleteWaitUs);
   }
   if (is_this_process(*owner)) return Found::kOurs;
@@ -242,7 +250,7 @@ void take_over(const std::string& path) {
   owner.path = path;
   if (fcntl(fd, F_OFD_SETLK, &range) == 0 && fstat(fd, &held_st) == 0 && stat(path.c_str(), &named) == 0 &&
       held_st.st_dev == named.st_dev && held_st.st_ino == named.st_ino && read_text(fd, &text) &&
-      parse(text, &owner) && owner.this_machine && process_gone(owner)) {
+      (blank(text) || (parse(text, &owner) && owner.this_machine && process_gone(owner)))) {
     host_unlink_shared(path, fd);
     return;
   }
@@ -281,7 +289,10 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
       (void)fchmod(fd, 0644);  // whatever the umask: others are told whose it is, and may take over a stale one
       const int slot = temp_file_note(path.c_str());
       const std::string text = content_of_this_process();
-      if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+      // Flushed with its name: after a power cut it reads as this machine's
+      // lock of an earlier boot, which the next program takes over.
+      if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+          (fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS)) {
         // A full disk or a server gone: no half lock that nobody could read.
         temp_file_forget(slot);
         host_unlink_shared(path, fd);
@@ -316,6 +327,7 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
       case Found::kOurs:
         return HOST_LOCK_FILE_NONE;  // held already, by another handle of this process
       case Found::kStale:
+      case Found::kBlank:
         take_over(path);
         stale = true;
         break;

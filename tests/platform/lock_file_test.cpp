@@ -172,6 +172,10 @@ TEST(LockFile, LeftoversOfThisMachineAreTakenOverAndOthersNever) {
       {"another machine", lock_text("0123456789abcdef0123456789abcdef", "b", 0x3ffffff0, "1"), HOST_LOCK_FILE_BUSY,
        true},
       {"not a lock file", "something else\n", HOST_LOCK_FILE_BUSY, true},
+      // A power cut between a lock file's creation and its write leaves it
+      // blank: nobody holds it, and the book must not stay refused.
+      {"made but never written", "", HOST_LOCK_FILE_TAKEN, false},
+      {"its length kept but not its bytes", std::string(300, '\0'), HOST_LOCK_FILE_TAKEN, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
