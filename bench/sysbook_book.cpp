@@ -14,6 +14,7 @@
 
 #include "addrbook/address_book_editor.h"
 #include "addrbook/wildcard_match.h"
+#include "bench/literal_exchange_sort.h"
 #include "platform/headless/headless.h"
 #include "ui/input/keyboard.h"
 #include "ui/screen/screen_startup.h"
@@ -221,16 +222,6 @@ void BM_AddToRedrawnList(benchmark::State& state) {
   list_clear(&address_book);
 }
 BENCHMARK(BM_AddToRedrawnList)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The exchange sort's literal passes: every pair of positions compared,
-// for the row that compares list_sort with them on a reversed book.
-void literal_exchange_sort(LinkedList* list) {
-  for (ListNode* p = list->head; p != nullptr; p = p->next) {
-    for (ListNode* q = p->next; q != nullptr; q = q->next) {
-      if (entry_compare(p->data, q->data) > 0) std::swap(p->data, q->data);
-    }
-  }
-}
 
 void sort_reversed(benchmark::State& state, bool literal) {
   const int entries = static_cast<int>(state.range(0));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "addrbook/address_book_editor.h"
+#include "bench/literal_exchange_sort.h"
 #include "platform/headless/headless.h"
 #include "ui/input/keyboard.h"
 #include "ui/screen/screen_startup.h"
@@ -124,11 +125,7 @@ void sort_shuffled(benchmark::State& state, bool literal) {
     load(book);
     state.ResumeTiming();
     if (literal) {
-      for (ListNode* p = address_book.head; p; p = p->next) {
-        for (ListNode* q = p->next; q; q = q->next) {
-          if (entry_compare(p->data, q->data) > 0) std::swap(p->data, q->data);
-        }
-      }
+      literal_exchange_sort(&address_book);
     } else {
       list_sort(&address_book, entry_compare);
     }
