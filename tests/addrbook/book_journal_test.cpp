@@ -101,7 +101,9 @@ const StateCase kStates[] = {
      Shown::kAsFound, true, "the journal of that save was kept"},
 };
 
-class Opened : public SysbookFixture, public testing::WithParamInterface<StateCase> {
+// A sysbook fixture whose journals kept away from a book go to its own
+// state directory.
+class JournalFixture : public SysbookFixture {
  protected:
   void SetUp() override {
     SysbookFixture::SetUp();
@@ -112,6 +114,10 @@ class Opened : public SysbookFixture, public testing::WithParamInterface<StateCa
     unsetenv("XDG_STATE_HOME");
     SysbookFixture::TearDown();
   }
+};
+
+class Opened : public JournalFixture, public testing::WithParamInterface<StateCase> {
+ protected:
   // The book as the case leaves it; what it held before the opener.
   Bytes prepare(const std::string& book) {
     const StateCase& c = GetParam();
@@ -171,18 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Journal, Opened, testing::ValuesIn(kStates), param_name
 
 // A torn book that another sysbook holds, or that this user may not write,
 // is refused: status 1, the journal named, the book left as it is.
-class TornAndHeld : public SysbookFixture {
- protected:
-  void SetUp() override {
-    SysbookFixture::SetUp();
-    window_top = nullptr;
-    setenv("XDG_STATE_HOME", dir.at("state").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_STATE_HOME");
-    SysbookFixture::TearDown();
-  }
-};
+class TornAndHeld : public JournalFixture {};
 
 TEST_F(TornAndHeld, BookliftAndSysbookRefuseToShowIt) {
   const std::string book = dir.at("BOOK.QAD");

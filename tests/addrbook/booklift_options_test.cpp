@@ -18,19 +18,21 @@ const std::string BIN = TEST_BINARY_DIR "/bin/";
 
 // A book of two entries: ANNA with a u umlaut (0x81) in her name, and one
 // without an index.
+// One used entry's 123 bytes, appended to `book`.
+void add_entry(std::string& book, const std::string& index, const std::string& name, const std::string& address) {
+  std::string record(123, '\0');
+  record[0] = 1;
+  record.replace(1, index.size(), index);
+  record.replace(13, name.size(), name);
+  record.replace(63, address.size(), address);
+  book += record;
+}
+
 std::string small_book() {
   std::string book(128, '\0');
   std::memcpy(book.data(), "Ours", 4);
-  const auto add = [&](const std::string& index, const std::string& name, const std::string& address) {
-    std::string record(123, '\0');
-    record[0] = 1;
-    record.replace(1, index.size(), index);
-    record.replace(13, name.size(), name);
-    record.replace(63, address.size(), address);
-    book += record;
-  };
-  add("ANNA", "Anna M\x81ller", "anna@example.org");
-  add("", "Bob", "bob@example.org");
+  add_entry(book, "ANNA", "Anna M\x81ller", "anna@example.org");
+  add_entry(book, "", "Bob", "bob@example.org");
   return book;
 }
 
@@ -151,17 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "booklift: standard input: line 4: index \"ANNA2\" made from the name\n",
                    false, {{"BOOK.QAD", small_book()}}, {{"BOOK.QAD", [] {
                      std::string book = small_book().substr(0, 128);
-                     const auto add = [&](const std::string& index, const std::string& name, const std::string& address) {
-                       std::string record(123, '\0');
-                       record[0] = 1;
-                       record.replace(1, index.size(), index);
-                       record.replace(13, name.size(), name);
-                       record.replace(63, address.size(), address);
-                       book += record;
-                     };
-                     add("ANNA", "Anna M\x81ller", "anna@example.org");
-                     add("ANNA2", "Anna", "a2@x");
-                     add("BOB", "Bob", "bob@example.org");
+                     add_entry(book, "ANNA", "Anna M\x81ller", "anna@example.org");
+                     add_entry(book, "ANNA2", "Anna", "a2@x");
+                     add_entry(book, "BOB", "Bob", "bob@example.org");
                      return book;
                    }()}},
                    "index,name,address\nanna,Anna M.,anna@example.org\n,Bob,bob@example.org\n,Anna,a2@x\n"},
