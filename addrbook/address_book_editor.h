@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "addrbook/entries/entry_lookup.h"
 #include "addrbook/records/book_records.h"
-#include "ui/input/field_editor.h"
-#include "ui/input/key_codes.h"
-#include "ui/lists/linked_list.h"
-#include "ui/lists/list_browser.h"
+#include "ui/input/dialogs/field_editor.h"
+#include "ui/input/keys/key_codes.h"
+#include "ui/lists/browser/list_browser.h"
+#include "ui/lists/container/linked_list.h"
 #include "ui/screen/window.h"
 
 // ---- The book held for the run -------------------------------------------
@@ -129,10 +130,6 @@ int book_keep_copy(LinkedList* list, const char* file_name, const BookSaveFailur
 
 const char* entry_line(LinkedList* list, ListNode* node, uint16_t flags);
 int16_t book_key(KeyCode key, int16_t row, ListBrowser* browser, ListNode** cursor);
-int16_t entry_compare(const void* a, const void* b);
-// entry_compare's order of the first eight bytes of the index, as a number
-// (list_sort_keyed).
-uint64_t entry_sort_key(const void* a);
 
 void entry_form(AddressEntry* entry);
 // F1 in the list: the keys of the list and of the entry form, until any key.

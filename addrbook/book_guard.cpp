@@ -7,8 +7,8 @@
 
 #include "addrbook/address_book_editor.h"
 #include "platform/host.h"
-#include "ui/input/changed_file.h"
-#include "ui/input/message_box.h"
+#include "ui/input/dialogs/changed_file.h"
+#include "ui/input/dialogs/message_box.h"
 #include "ui/screen/attr_resolve.h"
 #include "ui/screen/video.h"
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "addrbook/entries/entry_lookup.h"
 #include "addrbook/records/book_convert.h"
 #include "addrbook/records/book_keep.h"
 #include "addrbook/records/book_transfer.h"
-#include "addrbook/entry_lookup.h"
 #include "platform/host.h"
-#include "platform/locale_text.h"
-#include "platform/program_options.h"
+#include "platform/names/locale_text.h"
+#include "platform/process/program_options.h"
 
 namespace {
 

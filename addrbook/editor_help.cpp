@@ -1,7 +1,7 @@
 // sysbook's help window (F1 in the list): the keys of the list and of the
 // entry form, which the two hint lines under the list cannot all name.
 #include "addrbook/address_book_editor.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/keys/keyboard.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/window.h"
 

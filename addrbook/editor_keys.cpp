@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "addrbook/address_book_editor.h"
-#include "ui/input/key_case.h"
-#include "ui/input/key_codes.h"
-#include "ui/input/message_box.h"
+#include "ui/input/dialogs/message_box.h"
+#include "ui/input/keys/key_case.h"
+#include "ui/input/keys/key_codes.h"
 #include "ui/screen/attr_resolve.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"

@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "addrbook/address_book_editor.h"
-#include "ui/input/forms.h"
-#include "ui/input/key_codes.h"
+#include "ui/input/dialogs/forms.h"
+#include "ui/input/keys/key_codes.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/window.h"
 

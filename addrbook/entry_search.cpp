@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "addrbook/address_book_editor.h"
-#include "addrbook/entry_lookup.h"
-#include "addrbook/wildcard_match.h"
-#include "ui/input/key_codes.h"
+#include "addrbook/entries/entry_lookup.h"
+#include "addrbook/entries/wildcard_match.h"
+#include "ui/input/keys/key_codes.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/window.h"
 

@@ -4,7 +4,7 @@
 
 #include "addrbook/address_book_editor.h"
 #include "platform/host.h"
-#include "platform/program_options.h"
+#include "platform/process/program_options.h"
 
 namespace {
 

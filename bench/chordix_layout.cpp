@@ -6,8 +6,8 @@
 #include <string>
 
 #include "keylayout/layout_file.h"
-#include "ui/input/key_codes.h"
-#include "ui/lists/linked_list.h"
+#include "ui/input/keys/key_codes.h"
+#include "ui/lists/container/linked_list.h"
 
 namespace {
 

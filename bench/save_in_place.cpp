@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/save_journal.h"
 #include "platform/host.h"
-#include "platform/save_journal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/screen_render.h"
+#include "platform/terminal/screen_render.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "addrbook/address_book_editor.h"
-#include "addrbook/wildcard_match.h"
+#include "addrbook/entries/wildcard_match.h"
 #include "bench/literal_exchange_sort.h"
 #include "platform/headless/headless.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/keys/keyboard.h"
 #include "ui/screen/screen_startup.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"

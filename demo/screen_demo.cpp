@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/host.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/keys/keyboard.h"
 #include "ui/screen/screen_startup.h"
 #include "ui/screen/video.h"
 

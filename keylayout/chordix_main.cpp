@@ -5,7 +5,7 @@
 
 #include "keylayout/keyboard_editor.h"
 #include "platform/host.h"
-#include "platform/program_options.h"
+#include "platform/process/program_options.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The "Select a function" pick list with its letter type-ahead.
 #include "keylayout/key_tables.h"
 #include "keylayout/keyboard_editor.h"
-#include "ui/input/key_case.h"
-#include "ui/input/key_codes.h"
+#include "ui/input/keys/key_case.h"
+#include "ui/input/keys/key_codes.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/input/key_codes.h"
+#include "ui/input/keys/key_codes.h"
 
 constexpr int KEY_DEFINITION_KEYS = 3;
 constexpr std::size_t KEY_DEFINITION_SIZE = 8;

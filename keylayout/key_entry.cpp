@@ -1,8 +1,8 @@
 // The "Entering key definition" window: capturing up to three keystrokes.
 #include "keylayout/key_text.h"
 #include "keylayout/keyboard_editor.h"
-#include "ui/input/key_case.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/keys/key_case.h"
+#include "ui/input/keys/keyboard.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"

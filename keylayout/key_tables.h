@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "keylayout/key_definition.h"
-#include "ui/input/key_codes.h"
+#include "ui/input/keys/key_codes.h"
 
 struct CommandEntry {
   uint16_t command;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "keylayout/key_tables.h"
-#include "ui/input/key_codes.h"
+#include "ui/input/keys/key_codes.h"
 
 namespace {
 

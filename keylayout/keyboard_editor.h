@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "keylayout/key_definition.h"
-#include "ui/input/key_codes.h"
-#include "ui/lists/linked_list.h"
-#include "ui/lists/list_browser.h"
+#include "ui/input/keys/key_codes.h"
+#include "ui/lists/browser/list_browser.h"
+#include "ui/lists/container/linked_list.h"
 #include "ui/screen/screen_startup.h"
 #include "ui/screen/window.h"
 

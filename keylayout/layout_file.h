@@ -4,7 +4,7 @@
 #pragma once
 
 #include "keylayout/key_definition.h"
-#include "ui/lists/linked_list.h"
+#include "ui/lists/container/linked_list.h"
 
 // The most bindings read from one layout file; more than the mail client's
 // 67 commands could ever use, and little memory.

@@ -10,8 +10,8 @@
 #include "keylayout/keyboard_editor.h"
 #include "keylayout/layout_file.h"
 #include "platform/host.h"
-#include "ui/input/changed_file.h"
-#include "ui/input/message_box.h"
+#include "ui/input/dialogs/changed_file.h"
+#include "ui/input/dialogs/message_box.h"
 
 namespace {
 

@@ -11,7 +11,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/host.h"
+#include "platform/files/host_file_access.h"
+#include "platform/files/host_replace.h"
+#include "platform/process/host_process.h"
 
 namespace {
 

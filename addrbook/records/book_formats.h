@@ -14,7 +14,7 @@
 
 #include "addrbook/records/occurrence_table.h"
 
-#include "platform/locale_text.h"
+#include "platform/names/locale_text.h"
 
 // One entry as the formats write it, its fields in UTF-8.
 struct BookExportRow {

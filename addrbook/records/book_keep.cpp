@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/files/host_file_access.h"
+#include "platform/files/host_sharing.h"
+#include "platform/names/host_dos_files.h"
 
 bool book_keep_before(const char* old_name, const char* new_name, KeptBook* kept) {
   kept->name.clear();

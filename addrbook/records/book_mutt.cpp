@@ -7,7 +7,7 @@
 
 #include "addrbook/records/book_formats.h"
 #include "addrbook/records/book_text_map.h"
-#include "platform/locale_text.h"
+#include "platform/names/locale_text.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #endif
 
 #include "addrbook/records/latin_spelling.h"
-#include "platform/cp437.h"
-#include "platform/locale_text.h"
+#include "platform/names/cp437.h"
+#include "platform/names/locale_text.h"
 
 namespace {
 

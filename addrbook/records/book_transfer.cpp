@@ -9,8 +9,12 @@
 #include "addrbook/records/book_text_map.h"
 #include "addrbook/records/book_vdir.h"
 #include "addrbook/records/card_uid.h"
-#include "platform/host.h"
-#include "platform/locale_text.h"
+#include "platform/files/host_file_access.h"
+#include "platform/files/host_replace.h"
+#include "platform/names/host_dos_files.h"
+#include "platform/names/host_letter_case.h"
+#include "platform/names/locale_text.h"
+#include "platform/process/host_process.h"
 
 namespace {
 

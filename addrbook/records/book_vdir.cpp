@@ -8,7 +8,10 @@
 
 #include "addrbook/records/book_text_map.h"
 #include "addrbook/records/card_uid.h"
-#include "platform/host.h"
+#include "platform/files/host_file_access.h"
+#include "platform/files/host_replace.h"
+#include "platform/names/host_dos_files.h"
+#include "platform/process/host_process.h"
 
 namespace {
 

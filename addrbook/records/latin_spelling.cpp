@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/cp437.h"
+#include "platform/names/cp437.h"
 #endif
 
 #if CORVANE_HAVE_ICU

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/cp437.h"
+#include "platform/names/cp437.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

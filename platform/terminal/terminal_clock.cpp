@@ -3,7 +3,8 @@
 
 #include <cerrno>
 
-#include "platform/host.h"
+#include "platform/bios/host_timer.h"
+#include "platform/bios/host_video.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/bios/host_video.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

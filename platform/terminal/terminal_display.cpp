@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host.h"
-#include "platform/screen_render.h"
+#include "platform/bios/host_video.h"
+#include "platform/terminal/screen_render.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

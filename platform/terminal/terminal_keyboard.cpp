@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host.h"
-#include "platform/key_decoder.h"
+#include "platform/bios/host_keyboard.h"
+#include "platform/bios/host_video.h"
+#include "platform/process/host_process.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The speaker as the terminal's bell, the environment, and program exit.
 #include <cstdlib>
 
-#include "platform/host.h"
+#include "platform/bios/host_speaker.h"
+#include "platform/process/host_process.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

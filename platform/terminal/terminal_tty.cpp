@@ -18,11 +18,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
-#include "platform/program_options.h"
-#include "platform/signal_sets.h"
+#include "platform/process/host_process.h"
+#include "platform/process/program_options.h"
+#include "platform/process/signal_sets.h"
+#include "platform/process/wake_pipe.h"
 #include "platform/terminal/terminal.h"
-#include "platform/wake_pipe.h"
 
 namespace {
 

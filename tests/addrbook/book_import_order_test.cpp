@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "addrbook/address_book_editor.h"
-#include "addrbook/entry_lookup.h"
+#include "addrbook/entries/entry_lookup.h"
 #include "addrbook/records/book_formats.h"
 #include "addrbook/records/book_transfer.h"
-#include "platform/stop_note.h"
+#include "platform/process/stop_note.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "addrbook/entry_lookup.h"
+#include "addrbook/entries/entry_lookup.h"
 #include "addrbook/records/book_formats.h"
 #include "addrbook/records/book_transfer.h"
 #include "addrbook/records/latin_spelling.h"
-#include "platform/stop_note.h"
+#include "platform/process/stop_note.h"
 #include "tests/support/param_names.h"
 #include "tests/support/stop_requests.h"
 #include "tests/support/temp_dir.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/save_journal.h"
-#include "platform/side_files.h"
+#include "platform/files/save_journal.h"
+#include "platform/files/side_files.h"
 #include "tests/addrbook/sysbook_fixture.h"
 #include "tests/support/param_names.h"
 #include "tests/support/run_program.h"

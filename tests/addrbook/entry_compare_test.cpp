@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "addrbook/entry_lookup.h"
+#include "addrbook/entries/entry_lookup.h"
 #include "tests/addrbook/sysbook_fixture.h"
 #include "tests/support/param_names.h"
 

@@ -17,8 +17,8 @@
 #include "tests/support/headless_fixture.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/temp_dir.h"
-#include "ui/input/keyboard.h"
-#include "ui/lists/linked_list.h"
+#include "ui/input/keys/keyboard.h"
+#include "ui/lists/container/linked_list.h"
 
 namespace sysbook_test {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "addrbook/wildcard_match.h"
+#include "addrbook/entries/wildcard_match.h"
 
 namespace {
 

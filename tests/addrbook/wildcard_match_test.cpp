@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "addrbook/wildcard_match.h"
+#include "addrbook/entries/wildcard_match.h"
 #include "tests/support/param_names.h"
 
 namespace {

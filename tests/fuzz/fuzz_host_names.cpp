@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host_names.h"
+#include "platform/names/host_names.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

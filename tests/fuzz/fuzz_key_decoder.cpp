@@ -4,7 +4,7 @@
 //
 // Input: a marker byte (each later byte equal to it stands for the wait
 // running out instead of being fed), an option byte, then the stream.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

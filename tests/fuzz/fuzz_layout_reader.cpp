@@ -11,7 +11,7 @@
 
 #include "keylayout/layout_file.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "ui/lists/linked_list.h"
+#include "ui/lists/container/linked_list.h"
 
 namespace {
 

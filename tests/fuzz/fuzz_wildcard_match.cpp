@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "addrbook/wildcard_match.h"
+#include "addrbook/entries/wildcard_match.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "ui/input/key_case.h"
+#include "ui/input/keys/key_case.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "platform/headless/headless.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/screen_capture.h"
-#include "ui/input/field_editor.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/dialogs/field_editor.h"
+#include "ui/input/keys/keyboard.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
 

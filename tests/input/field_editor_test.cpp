@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/input/dialog_test_support.h"
-#include "ui/input/field_editor.h"
+#include "ui/input/dialogs/field_editor.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/window_fill.h"
 

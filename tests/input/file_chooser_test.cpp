@@ -11,8 +11,8 @@
 #include "platform/host.h"
 #include "tests/input/dialog_test_support.h"
 #include "tests/support/temp_dir.h"
-#include "ui/input/field_editor.h"
-#include "ui/input/file_chooser.h"
+#include "ui/input/dialogs/field_editor.h"
+#include "ui/input/dialogs/file_chooser.h"
 #include "ui/screen/window.h"
 #include "ui/screen/window_frames.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tests/support/headless_fixture.h"
-#include "ui/input/key_case.h"
+#include "ui/input/keys/key_case.h"
 
 namespace {
 

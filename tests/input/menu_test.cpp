@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/input/dialog_test_support.h"
-#include "ui/input/menu.h"
+#include "ui/input/dialogs/menu.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/window_fill.h"
 #include "ui/screen/window_frames.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/input/dialog_test_support.h"
-#include "ui/input/message_box.h"
+#include "ui/input/dialogs/message_box.h"
 #include "ui/screen/text_output.h"
 #include "ui/screen/window_fill.h"
 

@@ -17,7 +17,7 @@
 #include "tests/support/headless_fixture.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/temp_dir.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/keys/keyboard.h"
 
 namespace session {
 

@@ -7,7 +7,7 @@
 
 #include "keylayout/layout_file.h"
 #include "tests/support/temp_dir.h"
-#include "ui/lists/linked_list.h"
+#include "ui/lists/container/linked_list.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "keylayout/layout_file.h"
 #include "keylayout/netware.h"
-#include "platform/save_journal.h"
-#include "platform/side_files.h"
+#include "platform/files/save_journal.h"
+#include "platform/files/side_files.h"
 #include "tests/keylayout/editor_session.h"
 
 namespace {

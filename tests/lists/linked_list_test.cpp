@@ -2,7 +2,7 @@
 // ownership modes, delete results, the sort, failure codes, and
 // allocation failures that must leave the list and the heap as they were.
 
-#include "ui/lists/linked_list.h"
+#include "ui/lists/container/linked_list.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // video memory (text and attribute of every row), and every call of the two
 // callbacks logged.
 
-#include "ui/lists/list_browser.h"
+#include "ui/lists/browser/list_browser.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "tests/support/headless_fixture.h"
-#include "ui/input/keyboard.h"
-#include "ui/lists/linked_list.h"
+#include "ui/input/keys/keyboard.h"
+#include "ui/lists/container/linked_list.h"
 #include "ui/screen/video.h"
 
 namespace {

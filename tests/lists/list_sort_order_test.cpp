@@ -16,8 +16,8 @@
 
 #include "addrbook/address_book_editor.h"
 #include "platform/host.h"
-#include "ui/input/file_chooser.h"
-#include "ui/lists/linked_list.h"
+#include "ui/input/dialogs/file_chooser.h"
+#include "ui/lists/container/linked_list.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/host_names.h"
+#include "platform/names/host_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

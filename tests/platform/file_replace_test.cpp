@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/temp_files.h"
+#include "platform/process/temp_files.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
 

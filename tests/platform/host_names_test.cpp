@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host_names.h"
+#include "platform/names/host_names.h"
 
 namespace {
 

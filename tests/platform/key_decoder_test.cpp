@@ -1,5 +1,5 @@
 // The key decoder: byte sequences from terminals to BIOS keystroke words.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include "tests/platform/key_decoding.h"
 

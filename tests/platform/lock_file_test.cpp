@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/files/side_files.h"
 #include "platform/host.h"
-#include "platform/side_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -19,11 +19,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/files/save_journal.h"
+#include "platform/files/side_files.h"
 #include "platform/host.h"
-#include "platform/save_journal.h"
-#include "platform/side_files.h"
-#include "tests/support/param_names.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/param_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

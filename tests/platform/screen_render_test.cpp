@@ -1,9 +1,9 @@
 // The renderer: glyphs, colours, the monochrome rules, and sending only what
 // changed. A small terminal model replays the output so that the tests check
 // what a terminal would show, not how the bytes happen to be arranged.
-#include "platform/screen_render.h"
+#include "platform/terminal/screen_render.h"
 
-#include "platform/cp437.h"
+#include "platform/names/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files/side_files.h"
 #include "platform/host.h"
-#include "platform/side_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Screen start-up: which adapter and attributes the display gets from the
 // equipment word, the video mode and MMMODE, and the root window.
 #include "tests/support/headless_fixture.h"
-#include "ui/input/calibrate_delay.h"
+#include "ui/input/keys/calibrate_delay.h"
 #include "ui/screen/screen_startup.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"

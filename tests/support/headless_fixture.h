@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
-#include "ui/input/calibrate_delay.h"
-#include "ui/input/field_editor.h"
-#include "ui/input/keyboard.h"
-#include "ui/input/speaker.h"
-#include "ui/lists/linked_list.h"
+#include "ui/input/dialogs/field_editor.h"
+#include "ui/input/keys/calibrate_delay.h"
+#include "ui/input/keys/keyboard.h"
+#include "ui/input/keys/speaker.h"
+#include "ui/lists/container/linked_list.h"
 #include "ui/screen/screen_startup.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window_animation.h"

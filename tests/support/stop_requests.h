@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/stop_note.h"
+#include "platform/process/stop_note.h"
 
 class ForgetStopRequests : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override { stop_note_clear(); }

@@ -9,7 +9,7 @@
 
 #include "platform/host.h"
 #include "tests/terminal/pty_session.h"
-#include "ui/input/keyboard.h"
+#include "ui/input/keys/keyboard.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "ui/screen/screen_startup.h"
 
 #include "platform/host.h"
-#include "ui/input/calibrate_delay.h"
-#include "ui/input/key_case.h"
+#include "ui/input/keys/calibrate_delay.h"
+#include "ui/input/keys/key_case.h"
 #include "ui/screen/video.h"
 #include "ui/screen/window.h"
 #include "ui/screen/window_animation.h"

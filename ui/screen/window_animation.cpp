@@ -8,7 +8,7 @@
 #include "ui/screen/window_animation.h"
 
 #include "platform/host.h"
-#include "ui/input/calibrate_delay.h"
+#include "ui/input/keys/calibrate_delay.h"
 #include "ui/screen/screen_clip.h"
 #include "ui/screen/window.h"
 #include "ui/screen/window_frames.h"
