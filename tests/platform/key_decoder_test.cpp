@@ -5,22 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string hex(const std::string& bytes) {
-  std::string text;
-  char buf[4];
-  for (const char c : bytes) {
-    std::snprintf(buf, sizeof buf, "%02x ", static_cast<unsigned char>(c));
-    text += buf;
-  }
-  return text;
-}
 
 struct Case {
   const char* key;

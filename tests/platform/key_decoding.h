@@ -2,12 +2,24 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/terminal/key_decoder.h"
 
 using Words = std::vector<uint16_t>;
+
+// Bytes as a failure message shows them: "1b 5b 41 ".
+inline std::string hex(const std::string& bytes) {
+  std::string text;
+  char buf[4];
+  for (const char c : bytes) {
+    std::snprintf(buf, sizeof buf, "%02x ", static_cast<unsigned char>(c));
+    text += buf;
+  }
+  return text;
+}
 
 inline Words collect(const KeyWords& words) {
   return Words(words.word.begin(), words.word.begin() + static_cast<std::ptrdiff_t>(words.count));
