@@ -310,16 +310,26 @@ int host_stop_pending();
 // UTF-8 byte for byte; each opens again by the name given (the search
 // remembers the host name of one listed with substitutes).
 constexpr uint8_t HOST_ATTR_DIRECTORY = 0x10;
+// The search in progress, known only to the search; the deleter is defined
+// beside it, so that the record can own it without seeing it.
+struct HostFindSearch;
+struct HostFindSearchFree {
+  void operator()(HostFindSearch* search) const noexcept;
+};
+// The record a search fills, as DOS fills the disk transfer area. It owns the
+// search in progress: a record that goes away (a loop left by break, return
+// or a throw) frees it, and it can be moved but not copied.
 struct HostFindData {
   uint8_t attributes = 0;     // HOST_ATTR_DIRECTORY for a directory
   uint32_t size = 0;
   char name[256] = {};        // whole name in code page 437, NUL-terminated
-  void* state = nullptr;      // the search in progress; freed by the last find_next
+  // Freed by the last find_next, by find_close, by a new find_first.
+  std::unique_ptr<HostFindSearch, HostFindSearchFree> state;
 };
 // Matches are given "." and ".." first, then by name in code page 437 order. The
 // search reads the directory once, at host_find_first.
-// Returns true with the first match in `data` (a search still open in `data`
-// must be closed first).
+// Returns true with the first match in `data`; a search still open in `data`
+// is freed first.
 bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* data);
 // Returns true with the next match; false (and the search freed) at the end.
 bool host_find_next(HostFindData* data);
