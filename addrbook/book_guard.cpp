@@ -182,7 +182,7 @@ const char* book_save_target(const char* file_name, bool stopping, BookSaveFailu
 void book_saved(const char* file_name, const char* target, bool written) {
   if (target != file_name) {
     if (!written) {
-      host_remove(target);  // only the empty file that held the name
+      (void)host_remove(target);  // only the empty file that held the name: one left behind loses nothing
       book_other_name[0] = '\0';
       return;
     }
@@ -195,7 +195,9 @@ void book_saved(const char* file_name, const char* target, bool written) {
   }
   if (!written) return;
   book_stamp = host_file_stamp(file_name);
-  if (book_lock.fd < 0 && !book_read_only) host_lock_take(file_name, &book_lock);
+  // Taken again when the save made a new file; without it the book is edited
+  // on as on a file system that keeps no locks, and the next save tries again.
+  if (book_lock.fd < 0 && !book_read_only) (void)host_lock_take(file_name, &book_lock);
 }
 
 bool book_leave_asked() {

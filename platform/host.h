@@ -38,7 +38,7 @@ uint16_t host_cursor_shape();                  // function 3: start line << 8 | 
 void host_cursor_set_shape(uint16_t shape);    // function 1; HOST_CURSOR_HIDDEN hides the cursor
 constexpr uint16_t HOST_CURSOR_HIDDEN = 0x2000;
 void host_set_blink(bool blink);               // function 0x1003
-bool host_blink();                             // attribute bit 7 blinks (BIOS default: yes)
+[[nodiscard]] bool host_blink();                             // attribute bit 7 blinks (BIOS default: yes)
 // Function 0x0F: mode in the low byte (3 colour, 7 monochrome adapter),
 // columns in the high byte.
 uint16_t host_video_mode();
@@ -79,7 +79,7 @@ void host_busy_wait(uint32_t rounds);
 // Function 1: is a keystroke waiting? Shows what has been drawn first. May
 // wait up to one tick for input before it answers no, so that polling for a
 // key costs no CPU.
-bool host_key_waiting();
+[[nodiscard]] bool host_key_waiting();
 // Function 0: takes the next keystroke word (scan code << 8 | character),
 // waiting for one if needed.
 uint16_t host_key_take();
@@ -124,7 +124,7 @@ void host_set_stop_hook(HostStopHook hook);   // null: no hook
 void host_note_stop_request(int signal_number);
 // Called by the faces at the start of every key wait. Returns true while the
 // stop hook is running: the wait must then not block, but report Esc.
-bool host_service_stop_request();
+[[nodiscard]] bool host_service_stop_request();
 // Forgets the request, the hook and its state (the headless face's reset).
 void host_stop_request_reset();
 
@@ -146,7 +146,7 @@ void host_stop_request_reset();
 // prefix is a drive that is not there, unless it is longer than one letter and
 // a host file of that exact name exists ("old:2020.adr"). Returns false when
 // the name cannot be mapped.
-bool host_resolve_path(const char* dos_name, char* out, std::size_t out_size);
+[[nodiscard]] bool host_resolve_path(const char* dos_name, char* out, std::size_t out_size);
 // A file name the host gave the program (a command-line argument, in the
 // host's spelling) as the program's code page 437 text, which every service
 // here takes.
@@ -160,12 +160,12 @@ const char* host_name_refusal();
 // fopen over host_resolve_path; null when the name cannot be mapped or opened.
 std::FILE* host_fopen(const char* dos_name, const char* mode);
 // Replaces `to` by `from` in one step (both DOS names). False on failure.
-bool host_rename(const char* from, const char* to);
-bool host_remove(const char* dos_name);
+[[nodiscard]] bool host_rename(const char* from, const char* to);
+[[nodiscard]] bool host_remove(const char* dos_name);
 // True when the name exists and is a regular file.
-bool host_is_regular_file(const char* dos_name);
-bool host_exists(const char* dos_name);
-bool host_is_directory(const char* dos_name);
+[[nodiscard]] bool host_is_regular_file(const char* dos_name);
+[[nodiscard]] bool host_exists(const char* dos_name);
+[[nodiscard]] bool host_is_directory(const char* dos_name);
 // The host directory that the prefix "NAME:" stands for: NETWARE_VOLUME_<NAME>
 // (NAME in upper case) from the process environment, or null when unmapped.
 // Read with std::getenv rather than host_getenv, so that programs which link
@@ -223,12 +223,12 @@ class HostReplace {
   // Opens the replacement of `dos_name`. False (error() says why, nothing
   // left behind) when the name cannot be mapped (ENOENT) or the file cannot
   // be replaced or created.
-  bool open(const char* dos_name);
+  [[nodiscard]] bool open(const char* dos_name);
   // Opens the direct way onto the inherited descriptor `fd` (standard
   // output: 1). False (EBADF) when it is not open for writing.
-  bool open_inherited(int fd);
+  [[nodiscard]] bool open_inherited(int fd);
   // Appends bytes to the new contents. False once anything failed.
-  bool write(const void* data, std::size_t size);
+  [[nodiscard]] bool write(const void* data, std::size_t size);
   // Before the first write: the new contents will be about `size` bytes.
   // A replacement by rename takes their space at once (fewer, larger
   // allocations); one that comes out shorter is cut to what was written.
@@ -238,13 +238,13 @@ class HostReplace {
   std::FILE* stream();
   // Puts the new contents in place. False when any step failed: the target
   // is then as it was (a direct target keeps what reached it).
-  bool commit();
+  [[nodiscard]] bool commit();
   // Gives up: the target stays as it was, the temporary file goes.
   void abort();
 
-  bool is_open() const;
-  bool in_place() const;  // the way chosen: rewriting the existing file
-  bool direct() const;    // the way chosen: a device or a pipe
+  [[nodiscard]] bool is_open() const;
+  [[nodiscard]] bool in_place() const;  // the way chosen: rewriting the existing file
+  [[nodiscard]] bool direct() const;    // the way chosen: a device or a pipe
   // The errno value of the first failure (0 when none).
   int error() const;
 
@@ -330,9 +330,9 @@ struct HostFindData {
 // search reads the directory once, at host_find_first.
 // Returns true with the first match in `data`; a search still open in `data`
 // is freed first.
-bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* data);
+[[nodiscard]] bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* data);
 // Returns true with the next match; false (and the search freed) at the end.
-bool host_find_next(HostFindData* data);
+[[nodiscard]] bool host_find_next(HostFindData* data);
 // Ends a search early.
 void host_find_close(HostFindData* data);
 // The DOS wildcard test the search applies to one name: name and extension
@@ -340,7 +340,7 @@ void host_find_close(HostFindData* data);
 // the end of the part; "*" takes the rest of the part (pattern characters after
 // it in that part are ignored, as DOS ignores them); letters match regardless
 // of case (the national letters folded by host_char_upcase). "." and ".." have no extension.
-bool host_dos_name_matches(const char* pattern, const char* name);
+[[nodiscard]] bool host_dos_name_matches(const char* pattern, const char* name);
 
 // ---- Letter case in code page 437 -----------------------------------------
 // The national case table: the byte at position i of national_lower folds to
@@ -380,11 +380,11 @@ enum HostLockResult {
 // file the name named when it was opened; the name is then checked to still
 // name it (another program may have renamed a new file in), and taken again
 // on the new one if not.
-HostLockResult host_lock_take(const char* dos_name, HostFileLock* lock);
+[[nodiscard]] HostLockResult host_lock_take(const char* dos_name, HostFileLock* lock);
 void host_lock_release(HostFileLock* lock);
 // True when another editor holds the lock on `dos_name`, or another process
 // (of this machine or another) holds its live lock file. Never blocks.
-bool host_file_locked(const char* dos_name);
+[[nodiscard]] bool host_file_locked(const char* dos_name);
 
 // The lock that every client of a file server sees: a file created beside the
 // file it guards with O_CREAT | O_EXCL (which NFS and SMB carry to the
@@ -417,11 +417,11 @@ enum HostLockFileResult {
   HOST_LOCK_FILE_BUSY,   // another process holds it: `owner` says who
   HOST_LOCK_FILE_NONE,   // the directory takes no file (read-only, protected): the OFD lock alone serves
 };
-HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock, HostLockOwner* owner);
+[[nodiscard]] HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock, HostLockOwner* owner);
 void host_lock_file_release(HostLockFile* lock);
 // True (with `owner` filled in) when a live lock file of another process
 // guards `dos_name`.
-bool host_lock_file_owner(const char* dos_name, HostLockOwner* owner);
+[[nodiscard]] bool host_lock_file_owner(const char* dos_name, HostLockOwner* owner);
 // Who holds the lock, for a message: "alice on mars since 2027-01-03 07:20
 // UTC (process 4711)".
 std::string host_lock_owner_text(const HostLockOwner& owner);
@@ -448,7 +448,7 @@ HostFileStamp host_file_stamp(const char* dos_name);
 // True when the file is no longer the one `stamp` describes (created,
 // removed, replaced or written since): its stamp differs, or its contents,
 // read anew, do. True also when it cannot be told.
-bool host_file_changed(const char* dos_name, const HostFileStamp& stamp);
+[[nodiscard]] bool host_file_changed(const char* dos_name, const HostFileStamp& stamp);
 enum HostFileCheck {
   HOST_FILE_SAME,
   HOST_FILE_CHANGED,
@@ -456,14 +456,14 @@ enum HostFileCheck {
 };
 // host_file_changed that tells a server that cannot be reached apart (the
 // errno value in `error`), where a save must not be asked about at all.
-HostFileCheck host_file_check(const char* dos_name, const HostFileStamp& stamp, int* error);
+[[nodiscard]] HostFileCheck host_file_check(const char* dos_name, const HostFileStamp& stamp, int* error);
 // The errors by which a file's server, or the client's link to it, is gone:
 // ENOTCONN, EIO, ESTALE, ETIMEDOUT, EHOSTDOWN, EHOSTUNREACH, ECONNABORTED,
 // ECONNRESET, ENETDOWN, ENETUNREACH.
-bool host_error_unreachable(int error);
+[[nodiscard]] bool host_error_unreachable(int error);
 
 // True when the directory that holds (or would hold) `dos_name` exists.
-bool host_directory_of_exists(const char* dos_name);
+[[nodiscard]] bool host_directory_of_exists(const char* dos_name);
 
 // Opens `dos_name` for binary reading only when it is a regular file: a FIFO,
 // a device or a directory gives null, as a missing file does, and the open
@@ -474,7 +474,7 @@ std::FILE* host_fopen_regular(const char* dos_name);
 // inherited descriptor's name (/dev/stdout, /dev/fd/N, /proc/self/fd/N) or
 // an existing file that is neither regular nor a directory (a device, a
 // pipe). Such a target holds no book to keep or to refuse to replace.
-bool host_is_stream_target(const char* dos_name);
+[[nodiscard]] bool host_is_stream_target(const char* dos_name);
 
 // Binary input for a program that gives its work up at a stop (booklift):
 // each read waits in poll on the descriptor beside the signal handlers'
@@ -495,17 +495,17 @@ std::FILE* host_stdin_stoppable();
 // The base name is the host's spelling of the file's (characters code page
 // 437 lacks included), shortened on a character boundary where NAME-n.EXT
 // would pass the directory's name limit. False when no such file could be made.
-bool host_create_numbered(const char* dos_name, char* out, std::size_t out_size);
+[[nodiscard]] bool host_create_numbered(const char* dos_name, char* out, std::size_t out_size);
 // The same, in HOME only (the file's own server cannot be reached).
-bool host_create_numbered_at_home(const char* dos_name, char* out, std::size_t out_size);
+[[nodiscard]] bool host_create_numbered_at_home(const char* dos_name, char* out, std::size_t out_size);
 
 // Copies the regular file `dos_name` to a new file under the name
 // host_create_numbered gives it, with the same permission bits, flushed to
 // disk; its name goes to `out`. False (errno says why, nothing left
 // behind) when the file cannot be read or no copy could be made.
-bool host_copy_numbered(const char* dos_name, char* out, std::size_t out_size);
+[[nodiscard]] bool host_copy_numbered(const char* dos_name, char* out, std::size_t out_size);
 // True when both name regular files with the same bytes.
-bool host_same_contents(const char* dos_name, const char* other);
+[[nodiscard]] bool host_same_contents(const char* dos_name, const char* other);
 
 // A line for standard error once the program has given the terminal back
 // (printed when it ends, in the order given).
