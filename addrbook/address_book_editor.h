@@ -18,7 +18,7 @@
 extern LinkedList address_book;
 extern AddressBookHeader book_header;
 // Set by an accepted entry form or long name.
-extern uint16_t book_changed;
+extern bool book_changed;
 // The list's count right after loading, add-new entry included.
 extern int32_t book_loaded_count;
 // Set when an entry could not be held in memory (while loading or adding):
@@ -155,7 +155,7 @@ void book_stop_save(int signal_number);
 // ---- Sharing the book with other users and programs ------------------------
 // Set for the run when the book is open read-only (-r, or a book that cannot
 // be written): it shows and searches, but every change is refused.
-extern uint16_t book_read_only;
+extern bool book_read_only;
 // Set by Alt-X when the user chose to leave without saving.
 extern uint16_t book_leave_unsaved;
 // Before the screen: refuses a book whose directory does not exist or whose

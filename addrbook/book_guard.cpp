@@ -12,7 +12,7 @@
 #include "ui/screen/attr_resolve.h"
 #include "ui/screen/video.h"
 
-uint16_t book_read_only = 0;
+bool book_read_only = false;
 uint16_t book_leave_unsaved = 0;
 
 namespace {
@@ -116,7 +116,7 @@ void report_busy(const char* file_name, const HostLockOwner* owner) {
 }  // namespace
 
 int book_take_lock(const char* file_name, bool read_only) {
-  book_read_only = read_only ? 1 : 0;
+  book_read_only = read_only;
   book_cannot_write = false;
   if (read_only) return 0;  // a reader takes no lock and so never keeps anyone out
   // The kernel's lock first: two programs of this machine cannot race for
@@ -127,7 +127,7 @@ int book_take_lock(const char* file_name, bool read_only) {
       report_busy(file_name, host_lock_file_owner(file_name, &owner) ? &owner : nullptr);
       return SYSBOOK_UNREADABLE;
     case HOST_LOCK_READ_ONLY:
-      book_read_only = 1;
+      book_read_only = true;
       book_cannot_write = true;
       return 0;
     default:
@@ -182,7 +182,7 @@ const char* book_save_target(const char* file_name, bool stopping, BookSaveFailu
 void book_saved(const char* file_name, const char* target, bool written) {
   if (target != file_name) {
     if (!written) {
-      host_remove(target);  // only the empty file that held the name
+      (void)host_remove(target);  // only the empty file that held the name: one left behind loses nothing
       book_other_name[0] = '\0';
       return;
     }
@@ -195,7 +195,9 @@ void book_saved(const char* file_name, const char* target, bool written) {
   }
   if (!written) return;
   book_stamp = host_file_stamp(file_name);
-  if (book_lock.fd < 0 && !book_read_only) host_lock_take(file_name, &book_lock);
+  // Taken again when the save made a new file; without it the book is edited
+  // on as on a file system that keeps no locks, and the next save tries again.
+  if (book_lock.fd < 0 && !book_read_only) (void)host_lock_take(file_name, &book_lock);
 }
 
 bool book_leave_asked() {
@@ -215,7 +217,7 @@ void book_release() {
   host_lock_file_release(&book_lock_file);
   host_lock_release(&book_lock);
   book_leave_unsaved = 0;
-  book_read_only = 0;
+  book_read_only = false;
   book_cannot_write = false;
   book_noted_at_start = false;
 }

@@ -10,14 +10,14 @@
 
 LinkedList address_book = {};
 AddressBookHeader book_header;
-uint16_t book_changed = 0;
+bool book_changed = false;
 int32_t book_loaded_count = 0;
 uint16_t book_incomplete = 0;
 const char* book_file_name = nullptr;
 
 void book_state_reset() {
   book_header = AddressBookHeader{};
-  book_changed = 0;
+  book_changed = false;
   book_loaded_count = 0;
   book_incomplete = 0;
   book_file_name = nullptr;
@@ -50,7 +50,7 @@ int book_finish(LinkedList* list, const char* file_name, bool quiet) {
 
 int edit_book(const char* file_name) {
   list_init(&address_book, static_cast<int16_t>(BOOK_ENTRY_SIZE), LIST_COPY, 0);
-  book_changed = 0;
+  book_changed = false;
   book_incomplete = 0;
   book_header = AddressBookHeader{};
   const AddressEntry add_new{};

@@ -176,11 +176,12 @@ int book_keep_copy(LinkedList* list, const char* file_name, const BookSaveFailur
   char copy[4096] = {};
   bool named = !failure.unreachable && host_create_numbered(file_name, copy, sizeof copy);
   bool kept = named && book_save(list, copy, true);
-  if (named && !kept) host_remove(copy);  // only the empty file that held the name
+  // Only the empty file that held the name: one left behind loses nothing.
+  if (named && !kept) (void)host_remove(copy);
   if (!kept) {
     named = host_create_numbered_at_home(file_name, copy, sizeof copy);
     kept = named && book_save(list, copy, true);
-    if (named && !kept) host_remove(copy);
+    if (named && !kept) (void)host_remove(copy);
   }
   if (kept) {
     char line[8400];

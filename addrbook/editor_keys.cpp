@@ -77,7 +77,7 @@ void edit_long_name() {
   std::memcpy(buffer, book_header.long_name.data(), kept);
   window_set_title(text_long_name_title);
   if (field_edit(&long_name_field, buffer) != KEY_ESC && !book_change_refused()) {
-    book_changed = 1;
+    book_changed = true;
     // The text, then NULs up to the field's end; the header's last byte
     // keeps what was read.
     const std::size_t length = strnlen(buffer, width);

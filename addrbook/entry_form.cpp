@@ -71,7 +71,7 @@ void entry_form(AddressEntry* entry) {
   if (current == kAccepted && !book_change_refused()) {
     for (int field = 1; field <= kFieldCount; ++field) end_changed_field(&edited, entry, field);
     *entry = edited;
-    book_changed = 1;
+    book_changed = true;
   }
   window_close();
 }

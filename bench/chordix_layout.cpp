@@ -18,21 +18,23 @@ const std::string& layout_path() {
   return path;
 }
 
-// The bindings followed by the editor's end-of-list entry.
-void fill(LinkedList* list) {
+// The bindings followed by the editor's end-of-list entry; false when one
+// found no memory.
+[[nodiscard]] bool fill(LinkedList* list) {
   list_init(list, sizeof(KeyDefinition), LIST_COPY, 0);
+  bool whole = true;
   for (int i = 0; i < BINDINGS; ++i) {
     const KeyDefinition d{{0x0B, static_cast<KeyCode>(0x41 + i % 26), 0},
                           static_cast<uint16_t>(0x0120 + i % 27)};
-    list_append(list, &d);
+    whole = list_append(list, &d) && whole;
   }
   const KeyDefinition end{};
-  list_append(list, &end);
+  return list_append(list, &end) && whole;
 }
 
 void BM_WriteLayout(benchmark::State& state) {
   LinkedList list{};
-  fill(&list);
+  if (!fill(&list)) state.SkipWithError("no memory for the bindings");
   KeyDefinitionFileHeader header{};
   for (auto _ : state) {
     if (!layout_write(layout_path().c_str(), header, &list, list.tail)) {
@@ -48,8 +50,9 @@ BENCHMARK(BM_WriteLayout)->Unit(benchmark::kMillisecond);
 void BM_ReadLayout(benchmark::State& state) {
   {
     LinkedList list{};
-    fill(&list);
-    layout_write(layout_path().c_str(), KeyDefinitionFileHeader{}, &list, list.tail);
+    if (!fill(&list) || !layout_write(layout_path().c_str(), KeyDefinitionFileHeader{}, &list, list.tail)) {
+      state.SkipWithError("layout could not be written");
+    }
     list_clear(&list);
   }
   for (auto _ : state) {
@@ -57,8 +60,12 @@ void BM_ReadLayout(benchmark::State& state) {
     LinkedList list{};
     list_init(&list, sizeof(KeyDefinition), LIST_COPY, 0);
     const KeyDefinition end{};
-    list_append(&list, &end);
+    const bool ready = list_append(&list, &end);
     state.ResumeTiming();
+    if (!ready) {
+      state.SkipWithError("no memory for the end of the list");
+      break;
+    }
     KeyDefinitionFileHeader header{};
     const long added = layout_read(layout_path().c_str(), &header, &list, list.tail);
     state.PauseTiming();

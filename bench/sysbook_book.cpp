@@ -105,27 +105,29 @@ BENCHMARK(BM_OpenToFirstFrame)->Arg(20000)->Arg(500000)->UseManualTime()->Unit(b
 
 // The book in memory as the editor holds it, with the screen started; a
 // sorted book is what sysbook saves after an add (the first add into books
-// in no order is bench_sysbook_first_sort's).
-void load_book_in_memory(int entries, bool sorted = false) {
+// in no order is bench_sysbook_first_sort's). False when an entry found no
+// memory.
+[[nodiscard]] bool load_book_in_memory(int entries, bool sorted = false) {
   fresh_machine();
   screen_init();
   colour_setup();
   list_init(&address_book, static_cast<int16_t>(BOOK_ENTRY_SIZE), LIST_COPY, 0);
   const AddressEntry add_new{};
-  list_append(&address_book, &add_new);
+  bool whole = list_append(&address_book, &add_new);
   std::vector<AddressEntry> all;
   for (int i = 0; i < entries; ++i) all.push_back(make_entry(i));
   if (sorted) {
     std::sort(all.begin(), all.end(),
               [](const AddressEntry& a, const AddressEntry& b) { return entry_compare(&a, &b) < 0; });
   }
-  for (const AddressEntry& e : all) list_append(&address_book, &e);
+  for (const AddressEntry& e : all) whole = list_append(&address_book, &e) && whole;
+  return whole;
 }
 
 // A search that tests every entry once: from the add-new row round the
 // whole book, for a text (or pattern) that nothing matches.
 void search_whole_book(benchmark::State& state, const char* text) {
-  load_book_in_memory(static_cast<int>(state.range(0)));
+  if (!load_book_in_memory(static_cast<int>(state.range(0)))) state.SkipWithError("no memory for the book");
   window_open(book_list_window);
   for (auto _ : state) {
     for (const char* c = text; *c; ++c) headless_push_key(static_cast<unsigned char>(*c));
@@ -163,7 +165,7 @@ BENCHMARK(BM_MatchManyStars)->Unit(benchmark::kMicrosecond);
 // sorts before every other, the most work an add can ask of the sort.
 void BM_SortAfterAdd(benchmark::State& state) {
   const int entries = static_cast<int>(state.range(0));
-  load_book_in_memory(entries, true);
+  if (!load_book_in_memory(entries, true)) state.SkipWithError("no memory for the book");
   AddressEntry added{};
   std::memcpy(added.short_name.data(), "MIDDLE", 6);
   for (auto _ : state) {
@@ -175,8 +177,12 @@ void BM_SortAfterAdd(benchmark::State& state) {
         break;
       }
     }
-    list_append(&address_book, &added);
+    const bool appended = list_append(&address_book, &added);
     state.ResumeTiming();
+    if (!appended) {
+      state.SkipWithError("no memory for the added entry");
+      break;
+    }
     list_sort(&address_book, entry_compare);
   }
   list_clear(&address_book);
@@ -196,7 +202,7 @@ KeyCode note_accept_and_next(KeyCode key) {
 
 void BM_AddToRedrawnList(benchmark::State& state) {
   const int entries = static_cast<int>(state.range(0));
-  load_book_in_memory(entries, true);
+  if (!load_book_in_memory(entries, true)) state.SkipWithError("no memory for the book");
   window_open(book_list_window);
   key_filter = note_accept_and_next;
   for (auto _ : state) {
@@ -225,7 +231,7 @@ BENCHMARK(BM_AddToRedrawnList)->Arg(100000)->UseManualTime()->Unit(benchmark::kM
 
 void sort_reversed(benchmark::State& state, bool literal) {
   const int entries = static_cast<int>(state.range(0));
-  load_book_in_memory(entries, true);
+  if (!load_book_in_memory(entries, true)) state.SkipWithError("no memory for the book");
   for (auto _ : state) {
     state.PauseTiming();
     // The add-new entry first, then the entries in falling order.

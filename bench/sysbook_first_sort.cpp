@@ -55,12 +55,15 @@ std::vector<AddressEntry> make_book(int entries, Order order, bool ties) {
   return all;
 }
 
-void load(const std::vector<AddressEntry>& entries) {
+// The book as sysbook holds it, the add-new row first; false when an entry
+// found no memory.
+[[nodiscard]] bool load(const std::vector<AddressEntry>& entries) {
   if (address_book.head) list_clear(&address_book);
   list_init(&address_book, static_cast<int16_t>(BOOK_ENTRY_SIZE), LIST_COPY, 0);
   const AddressEntry add_new{};
-  list_append(&address_book, &add_new);
-  for (const AddressEntry& e : entries) list_append(&address_book, &e);
+  bool whole = list_append(&address_book, &add_new);
+  for (const AddressEntry& e : entries) whole = list_append(&address_book, &e) && whole;
+  return whole;
 }
 
 Clock::time_point accepted_at;
@@ -85,11 +88,14 @@ void BM_FirstAdd(benchmark::State& state) {
   colour_setup();
   // As sysbook sets it: the sort serves stop requests and shows its window.
   list_sort_stop = book_sort_poll;
-  load(book);
+  if (!load(book)) state.SkipWithError("no memory for the book");
   window_open(book_list_window);
   key_filter = note_accept_and_next;
   for (auto _ : state) {
-    load(book);  // the first add every time: the book in its order again
+    if (!load(book)) {  // the first add every time: the book in its order again
+      state.SkipWithError("no memory for the book");
+      break;
+    }
     headless_push_key(0x5200);  // Ins
     for (const char* c = "middle\rMiddle Person\rm@x\rY"; *c; ++c) headless_push_key(static_cast<unsigned char>(*c));
     headless_push_key(0x011B);  // Esc ends the browse
@@ -122,8 +128,12 @@ void sort_shuffled(benchmark::State& state, bool literal) {
   const std::vector<AddressEntry> book = make_book(static_cast<int>(state.range(0)), kShuffled, true);
   for (auto _ : state) {
     state.PauseTiming();
-    load(book);
+    const bool loaded = load(book);
     state.ResumeTiming();
+    if (!loaded) {
+      state.SkipWithError("no memory for the book");
+      break;
+    }
     if (literal) {
       literal_exchange_sort(&address_book);
     } else {

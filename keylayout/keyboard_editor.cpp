@@ -240,7 +240,9 @@ int keyboard_editor_main() {
   list_clear(&editor_bindings);
   list_init(&editor_bindings, static_cast<int16_t>(sizeof(KeyDefinition)), LIST_COPY, 0);
   const KeyDefinition end_of_list{};
-  list_append(&editor_bindings, &end_of_list);
+  // The end-of-list row, the first node of a fresh run: the editor tells no
+  // memory running out, here as nowhere else.
+  (void)list_append(&editor_bindings, &end_of_list);
   std::memset(&editor_header, 0, sizeof editor_header);
   editor_read_name[0] = '\0';
 

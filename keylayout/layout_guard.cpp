@@ -135,7 +135,7 @@ bool layout_write_checked(const char* dos_name, const KeyDefinitionFileHeader& h
     }
   }
   if (!layout_write(target, header, list, stop, error)) {
-    if (target != dos_name) host_remove(target);  // only the empty file that held the name
+    if (target != dos_name) (void)host_remove(target);  // only the empty file that held the name: nothing lost if it stays
     return false;
   }
   if (target != dos_name) {

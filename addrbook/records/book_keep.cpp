@@ -29,7 +29,8 @@ bool book_keep_before(const char* old_name, const char* new_name, KeptBook* kept
 void book_keep_after(bool replaced, const char* new_name, KeptBook* kept) {
   if (kept->name.empty()) return;
   if (!replaced || host_same_contents(new_name, kept->name.c_str())) {
-    host_remove(kept->name.c_str());
+    // One that stays is only a spare copy of the book now in place: nothing is lost, so nothing is told.
+    (void)host_remove(kept->name.c_str());
   } else {
     std::fprintf(stderr, "booklift: the book that was in %s is kept as %s\n", host_name_for_message(new_name).c_str(),
                  host_name_for_message(kept->name.c_str()).c_str());

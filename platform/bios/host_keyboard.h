@@ -7,7 +7,7 @@
 // Function 1: is a keystroke waiting? Shows what has been drawn first. May
 // wait up to one tick for input before it answers no, so that polling for a
 // key costs no CPU.
-bool host_key_waiting();
+[[nodiscard]] bool host_key_waiting();
 // Function 0: takes the next keystroke word (scan code << 8 | character),
 // waiting for one if needed.
 uint16_t host_key_take();

@@ -31,7 +31,7 @@ uint16_t host_cursor_shape();                  // function 3: start line << 8 | 
 void host_cursor_set_shape(uint16_t shape);    // function 1; HOST_CURSOR_HIDDEN hides the cursor
 constexpr uint16_t HOST_CURSOR_HIDDEN = 0x2000;
 void host_set_blink(bool blink);               // function 0x1003
-bool host_blink();                             // attribute bit 7 blinks (BIOS default: yes)
+[[nodiscard]] bool host_blink();                             // attribute bit 7 blinks (BIOS default: yes)
 // Function 0x0F: mode in the low byte (3 colour, 7 monochrome adapter),
 // columns in the high byte.
 uint16_t host_video_mode();

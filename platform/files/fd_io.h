@@ -10,4 +10,4 @@
 // stop waits for a pipe whose reader stalls in poll beside the self-pipe,
 // and fails with EINTR once the stop is noted. False (errno says why) on
 // failure.
-bool host_write_whole(int fd, const uint8_t* data, std::size_t size, int64_t offset);
+[[nodiscard]] bool host_write_whole(int fd, const uint8_t* data, std::size_t size, int64_t offset);

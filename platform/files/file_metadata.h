@@ -16,4 +16,4 @@
 // ACL cannot be read either (a file system that cannot list attributes at
 // all, as some FUSE clients of SMB). Any other EIO sets `failed`: whether
 // the attributes could be kept in any way cannot be told, so the save fails.
-bool file_metadata_copy(const char* target, const struct stat& target_stat, int fd, bool* failed);
+[[nodiscard]] bool file_metadata_copy(const char* target, const struct stat& target_stat, int fd, bool* failed);

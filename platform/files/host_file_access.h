@@ -7,7 +7,7 @@
 
 // ---- Reading and copying files -----------------------------------------------
 // True when the directory that holds (or would hold) `dos_name` exists.
-bool host_directory_of_exists(const char* dos_name);
+[[nodiscard]] bool host_directory_of_exists(const char* dos_name);
 
 // Opens `dos_name` for binary reading only when it is a regular file: a FIFO,
 // a device or a directory gives null, as a missing file does, and the open
@@ -18,7 +18,7 @@ std::FILE* host_fopen_regular(const char* dos_name);
 // inherited descriptor's name (/dev/stdout, /dev/fd/N, /proc/self/fd/N) or
 // an existing file that is neither regular nor a directory (a device, a
 // pipe). Such a target holds no book to keep or to refuse to replace.
-bool host_is_stream_target(const char* dos_name);
+[[nodiscard]] bool host_is_stream_target(const char* dos_name);
 
 // Binary input for a program that gives its work up at a stop (booklift):
 // each read waits in poll on the descriptor beside the signal handlers'
@@ -39,14 +39,14 @@ std::FILE* host_stdin_stoppable();
 // The base name is the host's spelling of the file's (characters code page
 // 437 lacks included), shortened on a character boundary where NAME-n.EXT
 // would pass the directory's name limit. False when no such file could be made.
-bool host_create_numbered(const char* dos_name, char* out, std::size_t out_size);
+[[nodiscard]] bool host_create_numbered(const char* dos_name, char* out, std::size_t out_size);
 // The same, in HOME only (the file's own server cannot be reached).
-bool host_create_numbered_at_home(const char* dos_name, char* out, std::size_t out_size);
+[[nodiscard]] bool host_create_numbered_at_home(const char* dos_name, char* out, std::size_t out_size);
 
 // Copies the regular file `dos_name` to a new file under the name
 // host_create_numbered gives it, with the same permission bits, flushed to
 // disk; its name goes to `out`. False (errno says why, nothing left
 // behind) when the file cannot be read or no copy could be made.
-bool host_copy_numbered(const char* dos_name, char* out, std::size_t out_size);
+[[nodiscard]] bool host_copy_numbered(const char* dos_name, char* out, std::size_t out_size);
 // True when both name regular files with the same bytes.
-bool host_same_contents(const char* dos_name, const char* other);
+[[nodiscard]] bool host_same_contents(const char* dos_name, const char* other);

@@ -58,12 +58,12 @@ class HostReplace {
   // Opens the replacement of `dos_name`. False (error() says why, nothing
   // left behind) when the name cannot be mapped (ENOENT) or the file cannot
   // be replaced or created.
-  bool open(const char* dos_name);
+  [[nodiscard]] bool open(const char* dos_name);
   // Opens the direct way onto the inherited descriptor `fd` (standard
   // output: 1). False (EBADF) when it is not open for writing.
-  bool open_inherited(int fd);
+  [[nodiscard]] bool open_inherited(int fd);
   // Appends bytes to the new contents. False once anything failed.
-  bool write(const void* data, std::size_t size);
+  [[nodiscard]] bool write(const void* data, std::size_t size);
   // Before the first write: the new contents will be about `size` bytes.
   // A replacement by rename takes their space at once (fewer, larger
   // allocations); one that comes out shorter is cut to what was written.
@@ -73,13 +73,13 @@ class HostReplace {
   std::FILE* stream();
   // Puts the new contents in place. False when any step failed: the target
   // is then as it was (a direct target keeps what reached it).
-  bool commit();
+  [[nodiscard]] bool commit();
   // Gives up: the target stays as it was, the temporary file goes.
   void abort();
 
-  bool is_open() const;
-  bool in_place() const;  // the way chosen: rewriting the existing file
-  bool direct() const;    // the way chosen: a device or a pipe
+  [[nodiscard]] bool is_open() const;
+  [[nodiscard]] bool in_place() const;  // the way chosen: rewriting the existing file
+  [[nodiscard]] bool direct() const;    // the way chosen: a device or a pipe
   // The errno value of the first failure (0 when none).
   int error() const;
 

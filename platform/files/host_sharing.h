@@ -28,11 +28,11 @@ enum HostLockResult {
 // file the name named when it was opened; the name is then checked to still
 // name it (another program may have renamed a new file in), and taken again
 // on the new one if not.
-HostLockResult host_lock_take(const char* dos_name, HostFileLock* lock);
+[[nodiscard]] HostLockResult host_lock_take(const char* dos_name, HostFileLock* lock);
 void host_lock_release(HostFileLock* lock);
 // True when another editor holds the lock on `dos_name`, or another process
 // (of this machine or another) holds its live lock file. Never blocks.
-bool host_file_locked(const char* dos_name);
+[[nodiscard]] bool host_file_locked(const char* dos_name);
 
 // The lock that every client of a file server sees: a file created beside the
 // file it guards with O_CREAT | O_EXCL (which NFS and SMB carry to the
@@ -65,11 +65,11 @@ enum HostLockFileResult {
   HOST_LOCK_FILE_BUSY,   // another process holds it: `owner` says who
   HOST_LOCK_FILE_NONE,   // the directory takes no file (read-only, protected): the OFD lock alone serves
 };
-HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock, HostLockOwner* owner);
+[[nodiscard]] HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock, HostLockOwner* owner);
 void host_lock_file_release(HostLockFile* lock);
 // True (with `owner` filled in) when a live lock file of another process
 // guards `dos_name`.
-bool host_lock_file_owner(const char* dos_name, HostLockOwner* owner);
+[[nodiscard]] bool host_lock_file_owner(const char* dos_name, HostLockOwner* owner);
 // Who holds the lock, for a message: "alice on mars since 2027-01-03 07:20
 // UTC (process 4711)".
 std::string host_lock_owner_text(const HostLockOwner& owner);
@@ -96,7 +96,7 @@ HostFileStamp host_file_stamp(const char* dos_name);
 // True when the file is no longer the one `stamp` describes (created,
 // removed, replaced or written since): its stamp differs, or its contents,
 // read anew, do. True also when it cannot be told.
-bool host_file_changed(const char* dos_name, const HostFileStamp& stamp);
+[[nodiscard]] bool host_file_changed(const char* dos_name, const HostFileStamp& stamp);
 enum HostFileCheck {
   HOST_FILE_SAME,
   HOST_FILE_CHANGED,
@@ -104,8 +104,8 @@ enum HostFileCheck {
 };
 // host_file_changed that tells a server that cannot be reached apart (the
 // errno value in `error`), where a save must not be asked about at all.
-HostFileCheck host_file_check(const char* dos_name, const HostFileStamp& stamp, int* error);
+[[nodiscard]] HostFileCheck host_file_check(const char* dos_name, const HostFileStamp& stamp, int* error);
 // The errors by which a file's server, or the client's link to it, is gone:
 // ENOTCONN, EIO, ESTALE, ETIMEDOUT, EHOSTDOWN, EHOSTUNREACH, ECONNABORTED,
 // ECONNRESET, ENETDOWN, ENETUNREACH.
-bool host_error_unreachable(int error);
+[[nodiscard]] bool host_error_unreachable(int error);

@@ -231,7 +231,7 @@ Found look(const std::string& path, HostLockOwner* owner) {
 void release_at_exit() {
   for (const auto& [path, lock] : held()) {
     temp_file_forget(lock.slot);  // no second removal, of a lock someone else may have made by then
-    host_unlink_shared(path, lock.fd);
+    (void)host_unlink_shared(path, lock.fd);  // one that stays is stale, and taken over by the next opener
   }
   held().clear();
 }
@@ -253,7 +253,7 @@ void take_over(const std::string& path) {
   if (fcntl(fd, F_OFD_SETLK, &range) == 0 && fstat(fd, &held_st) == 0 && stat(path.c_str(), &named) == 0 &&
       held_st.st_dev == named.st_dev && held_st.st_ino == named.st_ino && read_text(fd, &text) &&
       (blank(text) || (parse(text, &owner) && owner.this_machine && process_gone(owner)))) {
-    host_unlink_shared(path, fd);
+    (void)host_unlink_shared(path, fd);  // one that stays is found stale again by the next try
     return;
   }
   close(fd);
@@ -297,7 +297,7 @@ HostLockFileResult host_lock_file_take(const char* dos_name, HostLockFile* lock,
           (fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS)) {
         // A full disk or a server gone: no half lock that nobody could read.
         temp_file_forget(slot);
-        host_unlink_shared(path, fd);
+        (void)host_unlink_shared(path, fd);  // one that stays is blank, which the next opener takes over
         return HOST_LOCK_FILE_NONE;
       }
       struct flock range = {};
@@ -347,7 +347,8 @@ void host_lock_file_release(HostLockFile* lock) {
   // Out of the signal handlers' list first: a signal now leaves a stale
   // lock (taken over later) rather than removing one made after ours.
   temp_file_forget(lock->slot);
-  if (held().count(lock->path) != 0) host_unlink_shared(lock->path, lock->fd);
+  // One that stays is stale once this process ends, and taken over then.
+  if (held().count(lock->path) != 0) (void)host_unlink_shared(lock->path, lock->fd);
   held().erase(lock->path);
   lock->path.clear();
   lock->fd = -1;

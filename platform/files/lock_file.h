@@ -6,4 +6,4 @@
 
 // True when this process holds the lock file of the file at host path
 // `host_path` (any spelling that leads to the same real file).
-bool lock_file_held_for(const std::string& host_path);
+[[nodiscard]] bool lock_file_held_for(const std::string& host_path);

@@ -49,7 +49,7 @@ class SaveJournal {
   // False (errno says why, nothing left behind) when it cannot be; EEXIST
   // when a journal of this file is there already (another save's, or one
   // kept by an opener).
-  bool write(const std::string& real, int file_fd, uint64_t old_size, const JournalSource& old_bytes,
+  [[nodiscard]] bool write(const std::string& real, int file_fd, uint64_t old_size, const JournalSource& old_bytes,
              uint64_t new_size, const JournalSource& new_bytes);
   // The overwrite is about to begin: an ending signal no longer removes the
   // journal.
@@ -68,7 +68,7 @@ class SaveJournal {
 // For the benchmark that measures what the journal costs: false makes the
 // rewrite in place go without one. Not a user option.
 void save_journal_enable(bool enabled);
-bool save_journal_enabled();
+[[nodiscard]] bool save_journal_enabled();
 
 // Where the journal of the file at real host path `real` is kept when its
 // own directory may not be written.

@@ -8,4 +8,4 @@
 // SMB answer EIO or EBUSY for a while after a failed call: the file is then
 // closed and its removal tried again for up to 2 s. False (errno says why)
 // when the file is still there.
-bool host_unlink_shared(const std::string& path, int fd);
+[[nodiscard]] bool host_unlink_shared(const std::string& path, int fd);

@@ -17,7 +17,7 @@ enum HostSideKind {
 // The host path of `dos_name` with every link followed: the file's own
 // real path when it exists, else its real directory and the last component
 // as given (a file about to be created). False when neither can be found.
-bool host_real_path(const char* dos_name, std::string& out);
+[[nodiscard]] bool host_real_path(const char* dos_name, std::string& out);
 
 // The name (no directory) of the side file of kind `kind` for the file at
 // real host path `real`: ".<name>.corvane-lock" or ".<name>.corvane-journal";

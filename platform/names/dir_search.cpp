@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <set>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/names/host_dos_files.h"
@@ -24,10 +26,20 @@ struct Found {
   uint32_t size;
 };
 
-struct Search {
+}  // namespace
+
+struct HostFindSearch {
   std::vector<Found> found;
   std::size_t next = 0;
 };
+
+void HostFindSearchFree::operator()(HostFindSearch* search) const noexcept { delete search; }
+
+namespace {
+
+// Owned from the moment it is made: building the list may throw (a name, the
+// list, the set of taken names growing), and the record gets it only whole.
+using SearchPointer = std::unique_ptr<HostFindSearch, HostFindSearchFree>;
 
 // Names are code page 437 here: the national letters have cases too.
 uint8_t upper(char c) { return host_char_upcase(static_cast<uint8_t>(c)); }
@@ -117,7 +129,7 @@ bool host_dos_name_matches(const char* pattern, const char* name) {
 
 bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* data) {
   if (!data) return false;
-  data->state = nullptr;
+  data->state.reset();  // one still open ends here, found or not
   if (!pattern) return false;
 
   // The directory part ends at the last separator, or at the colon of a
@@ -138,16 +150,18 @@ bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* dat
   if (!host_resolve_name(directory_dos.c_str(), directory, &volume_root)) return false;
   const bool want_directories = (attributes & HOST_ATTR_DIRECTORY) != 0;
 
-  DIR* dir = opendir(directory.c_str());
-  if (!dir) return false;
   std::vector<std::string> host_names;
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] != '.') host_names.emplace_back(entry->d_name);  // hidden; "." and ".." come below
+  {
+    // Closed however the reading ends, a name that cannot be stored included.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
+    if (!dir) return false;
+    while (const dirent* entry = readdir(dir.get())) {
+      if (entry->d_name[0] != '.') host_names.emplace_back(entry->d_name);  // hidden; "." and ".." come below
+    }
   }
-  closedir(dir);
   std::sort(host_names.begin(), host_names.end());
 
-  auto* search = new Search;
+  SearchPointer search(new HostFindSearch);
   std::string base = directory;
   if (!base.empty() && base.back() != '/') base += '/';
   for (const Listed& listed : listed_names(host_names)) {
@@ -175,30 +189,24 @@ bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* dat
     search->found.insert(search->found.begin(), dots.begin(), dots.end());
   }
 
-  if (search->found.empty()) {
-    delete search;
-    return false;
-  }
+  if (search->found.empty()) return false;
   fill(data, search->found[0]);
   search->next = 1;
-  data->state = search;
+  data->state = std::move(search);
   return true;
 }
 
 bool host_find_next(HostFindData* data) {
   if (!data || !data->state) return false;
-  auto* search = static_cast<Search*>(data->state);
-  if (search->next >= search->found.size()) {
-    delete search;
-    data->state = nullptr;
+  HostFindSearch& search = *data->state;
+  if (search.next >= search.found.size()) {
+    data->state.reset();
     return false;
   }
-  fill(data, search->found[search->next++]);
+  fill(data, search.found[search.next++]);
   return true;
 }
 
 void host_find_close(HostFindData* data) {
-  if (!data || !data->state) return;
-  delete static_cast<Search*>(data->state);
-  data->state = nullptr;
+  if (data) data->state.reset();
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 // ---- Files as DOS names them ---------------------------------------------
@@ -25,7 +26,7 @@
 // prefix is a drive that is not there, unless it is longer than one letter and
 // a host file of that exact name exists ("old:2020.adr"). Returns false when
 // the name cannot be mapped.
-bool host_resolve_path(const char* dos_name, char* out, std::size_t out_size);
+[[nodiscard]] bool host_resolve_path(const char* dos_name, char* out, std::size_t out_size);
 // A file name the host gave the program (a command-line argument, in the
 // host's spelling) as the program's code page 437 text, which every service
 // here takes.
@@ -39,12 +40,12 @@ const char* host_name_refusal();
 // fopen over host_resolve_path; null when the name cannot be mapped or opened.
 std::FILE* host_fopen(const char* dos_name, const char* mode);
 // Replaces `to` by `from` in one step (both DOS names). False on failure.
-bool host_rename(const char* from, const char* to);
-bool host_remove(const char* dos_name);
+[[nodiscard]] bool host_rename(const char* from, const char* to);
+[[nodiscard]] bool host_remove(const char* dos_name);
 // True when the name exists and is a regular file.
-bool host_is_regular_file(const char* dos_name);
-bool host_exists(const char* dos_name);
-bool host_is_directory(const char* dos_name);
+[[nodiscard]] bool host_is_regular_file(const char* dos_name);
+[[nodiscard]] bool host_exists(const char* dos_name);
+[[nodiscard]] bool host_is_directory(const char* dos_name);
 // The host directory that the prefix "NAME:" stands for: NETWARE_VOLUME_<NAME>
 // (NAME in upper case) from the process environment, or null when unmapped.
 // Read with std::getenv rather than host_getenv, so that programs which link
@@ -62,19 +63,29 @@ const char* host_volume_directory(const char* name);
 // UTF-8 byte for byte; each opens again by the name given (the search
 // remembers the host name of one listed with substitutes).
 constexpr uint8_t HOST_ATTR_DIRECTORY = 0x10;
+// The search in progress, known only to the search; the deleter is defined
+// beside it, so that the record can own it without seeing it.
+struct HostFindSearch;
+struct HostFindSearchFree {
+  void operator()(HostFindSearch* search) const noexcept;
+};
+// The record a search fills, as DOS fills the disk transfer area. It owns the
+// search in progress: a record that goes away (a loop left by break, return
+// or a throw) frees it, and it can be moved but not copied.
 struct HostFindData {
   uint8_t attributes = 0;     // HOST_ATTR_DIRECTORY for a directory
   uint32_t size = 0;
   char name[256] = {};        // whole name in code page 437, NUL-terminated
-  void* state = nullptr;      // the search in progress; freed by the last find_next
+  // Freed by the last find_next, by find_close, by a new find_first.
+  std::unique_ptr<HostFindSearch, HostFindSearchFree> state;
 };
 // Matches are given "." and ".." first, then by name in code page 437 order. The
 // search reads the directory once, at host_find_first.
-// Returns true with the first match in `data` (a search still open in `data`
-// must be closed first).
-bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* data);
+// Returns true with the first match in `data`; a search still open in `data`
+// is freed first.
+[[nodiscard]] bool host_find_first(const char* pattern, uint16_t attributes, HostFindData* data);
 // Returns true with the next match; false (and the search freed) at the end.
-bool host_find_next(HostFindData* data);
+[[nodiscard]] bool host_find_next(HostFindData* data);
 // Ends a search early.
 void host_find_close(HostFindData* data);
 // The DOS wildcard test the search applies to one name: name and extension
@@ -82,4 +93,4 @@ void host_find_close(HostFindData* data);
 // the end of the part; "*" takes the rest of the part (pattern characters after
 // it in that part are ignored, as DOS ignores them); letters match regardless
 // of case (the national letters folded by host_char_upcase). "." and ".." have no extension.
-bool host_dos_name_matches(const char* pattern, const char* name);
+[[nodiscard]] bool host_dos_name_matches(const char* pattern, const char* name);

@@ -19,7 +19,7 @@ constexpr char HOST_NAME_SUBSTITUTE = '_';
 std::string host_name_to_dos(std::string_view host, bool* substituted = nullptr);
 
 // Code page 437 order: byte by byte, as unsigned values.
-bool host_name_before(const std::string& a, const std::string& b);
+[[nodiscard]] bool host_name_before(const std::string& a, const std::string& b);
 
 // A name as the case-insensitive match sees it (host_char_upcase on every byte).
 std::string host_name_folded(const std::string& dos);
@@ -34,7 +34,7 @@ void host_name_remember(const std::string& directory, const std::string& dos, co
                         bool given = false);
 // The host name remembered for `dos` (compared ignoring case) in `directory`;
 // `given` tells a name given in the host's spelling.
-bool host_name_recall(const std::string& directory, const std::string& dos, std::string& host,
+[[nodiscard]] bool host_name_recall(const std::string& directory, const std::string& dos, std::string& host,
                       bool* given = nullptr);
 // The directory part of a host path as host_resolve_path builds it ("" for
 // a name in the current directory), the key of the names remembered there.
@@ -42,4 +42,4 @@ std::string host_name_directory(const std::string& host_path);
 
 // host_resolve_path with what the directory search needs besides the path:
 // whether it names the root of a volume (which lists no "." and "..").
-bool host_resolve_name(const char* dos_name, std::string& host, bool* volume_root);
+[[nodiscard]] bool host_resolve_name(const char* dos_name, std::string& host, bool* volume_root);

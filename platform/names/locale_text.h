@@ -9,7 +9,7 @@
 #include <string_view>
 
 // True when the locale's character set is UTF-8.
-bool locale_is_utf8();
+[[nodiscard]] bool locale_is_utf8();
 
 // UTF-8 text in the locale's character set: a character it lacks is spelled
 // in ASCII where iconv knows a spelling, otherwise '?'.
@@ -36,8 +36,8 @@ class CharsetDecoder {
   CharsetDecoder& operator=(const CharsetDecoder&) = delete;
 
   // False when iconv does not know the character set.
-  bool open(const char* charset);
-  bool is_open() const;
+  [[nodiscard]] bool open(const char* charset);
+  [[nodiscard]] bool is_open() const;
   // Appends the UTF-8 of `piece` to *out; `last` says that no piece follows,
   // so a cut-off sequence at its end is undecodable.
   void decode(std::string_view piece, bool last, std::string* out);
@@ -50,4 +50,4 @@ class CharsetDecoder {
 
 // The whole of `text`, in `charset`, as UTF-8; false (and *out untouched)
 // when iconv does not know the character set.
-bool charset_to_utf8(const char* charset, std::string_view text, std::string* out);
+[[nodiscard]] bool charset_to_utf8(const char* charset, std::string_view text, std::string* out);

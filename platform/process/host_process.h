@@ -25,7 +25,7 @@ void host_set_stop_hook(HostStopHook hook);   // null: no hook
 void host_note_stop_request(int signal_number);
 // Called by the faces at the start of every key wait. Returns true while the
 // stop hook is running: the wait must then not block, but report Esc.
-bool host_service_stop_request();
+[[nodiscard]] bool host_service_stop_request();
 // Forgets the request, the hook and its state (the headless face's reset).
 void host_stop_request_reset();
 

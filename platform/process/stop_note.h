@@ -10,4 +10,4 @@ void stop_note_clear();
 // a stop request interrupts on a pipe or a device fails instead of going on.
 // The editors finish their saves and leave this off.
 void stop_note_give_up_waits();
-bool stop_note_gives_up_waits();
+[[nodiscard]] bool stop_note_gives_up_waits();

@@ -6,7 +6,7 @@
 
 // Makes the pipe once (both ends non-blocking, closed on exec); false when
 // the host gives none, and the waits then rely on the interrupted call alone.
-bool wake_pipe_open();
+[[nodiscard]] bool wake_pipe_open();
 // The end to poll for POLLIN; -1 when there is no pipe.
 int wake_pipe_fd();
 // Async-signal-safe: one byte into the pipe (a full pipe is awake enough).

@@ -110,7 +110,7 @@ void key_decoder_reset(KeyDecoder* decoder);
 // Takes the next byte from the terminal; returns the keys it completes.
 KeyWords key_decoder_feed(KeyDecoder* decoder, uint8_t byte);
 // True while bytes are held that a following byte could still complete.
-bool key_decoder_incomplete(const KeyDecoder* decoder);
+[[nodiscard]] bool key_decoder_incomplete(const KeyDecoder* decoder);
 // No byte came within the wait: settles what is held (a lone Esc is Esc, Esc
 // and one intermediate byte is Alt with that key, anything else is dropped).
 KeyWords key_decoder_expire(KeyDecoder* decoder);

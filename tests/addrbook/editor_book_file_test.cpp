@@ -28,7 +28,7 @@ class BookFile : public SysbookFixture {
     list_init(&address_book, static_cast<int16_t>(BOOK_ENTRY_SIZE), LIST_COPY, 0);
     const AddressEntry add_new{};
     ASSERT_TRUE(list_append(&address_book, &add_new));
-    book_changed = 0;
+    book_changed = false;
     book_incomplete = 0;
   }
   std::vector<AddressEntry> loaded() const {
@@ -359,7 +359,7 @@ TEST_F(BookFile, EntryThatCannotBeHeldIsToldAndTheBookIsNeverWrittenOver) {
   EXPECT_TRUE(told);
 
   book_loaded_count = address_book.count;
-  book_changed = 1;
+  book_changed = true;
   EXPECT_EQ(book_finish(&address_book, path.c_str(), false), SYSBOOK_NOT_WRITTEN);
   EXPECT_EQ(read_bytes(path), before);
 }

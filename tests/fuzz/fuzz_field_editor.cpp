@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host_video_show(video_segment);
   keyboard_reset();
   field_editor_reset();
-  insert_mode = (options & 2) ? 0 : 1;
+  insert_mode = (options & 2) == 0;
   while (in.more()) {
     const uint8_t kind = in.byte();
     if (kind < 0xA0) {

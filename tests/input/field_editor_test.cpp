@@ -96,7 +96,7 @@ TEST_F(FieldEditorTest, EditingKeysOnATextField) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    insert_mode = 1;
+    insert_mode = true;
     FieldDescriptor d = text_field(20, c.flags);
     char storage[21] = {};
     std::strcpy(storage, c.initial);
@@ -112,7 +112,7 @@ TEST_F(FieldEditorTest, InsertModeIsKeptBetweenEdits) {
   char storage[11] = "ABC";
   push_codes({KEY_INS, KEY_ENTER});
   field_edit(&d, storage);
-  EXPECT_EQ(insert_mode, 0);
+  EXPECT_FALSE(insert_mode);
   push_codes({KEY_RIGHT, 'X', KEY_ENTER});
   field_edit(&d, storage);
   EXPECT_STREQ(storage, "AXC");
@@ -122,7 +122,7 @@ TEST_F(FieldEditorTest, AFullFieldRefusesCharactersButCountsThemAsChanges) {
   // Insert mode at the end, and overwrite mode inside the text.
   const std::vector<KeyCode> attempts[] = {{KEY_END, 'X'}, {KEY_INS, 'X', 'Y'}};
   for (const auto& keys : attempts) {
-    insert_mode = 1;
+    insert_mode = true;
     FieldDescriptor d = text_field(11);
     char storage[12] = "ABCDEFGHIJK";
     push_codes(keys + std::vector<KeyCode>{KEY_ESC});
@@ -134,7 +134,7 @@ TEST_F(FieldEditorTest, AFullFieldRefusesCharactersButCountsThemAsChanges) {
   // Accepted rather than thrown away, the text is still the full one.
   FieldDescriptor d = text_field(11);
   char storage[12] = "ABCDEFGHIJK";
-  insert_mode = 1;
+  insert_mode = true;
   push_codes({KEY_END, 'X', KEY_ENTER});
   field_edit(&d, storage);
   EXPECT_STREQ(storage, "ABCDEFGHIJK");
@@ -519,7 +519,7 @@ TEST_F(FieldEditorTest, FirstKeyRuleWaitsForAKeyThatTypes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    insert_mode = 1;
+    insert_mode = true;
     FieldDescriptor d = text_field(20, c.flags, c.type);
     alignas(8) unsigned char storage[32] = {};
     field_store(&d, storage, c.stored);

@@ -326,7 +326,7 @@ TEST_F(FileChooserTest, TypeAheadCallback) {
   for (const char* n : {"AB", "BA", "bb", "C"}) {
     char name[CHOOSER_NAME_SIZE] = {};
     std::snprintf(name, sizeof name, "%s", n);
-    list_append(&list, name);
+    ASSERT_TRUE(list_append(&list, name));
     nodes.push_back(list.tail);
   }
   ListBrowser browser{};

@@ -260,7 +260,7 @@ TEST_F(EditorMain, ListLines) {
       list_line("", "About box (version info)"),
       END_OF_LIST,  // command 0 reads as the end of the list
   };
-  for (const KeyDefinition& d : records) list_append(&editor_bindings, &d);
+  for (const KeyDefinition& d : records) ASSERT_TRUE(list_append(&editor_bindings, &d));
   int i = 0;
   for (ListNode* n = editor_bindings.head; n; n = n->next, ++i) {
     EXPECT_EQ(std::string(definition_line(&editor_bindings, n, 0)), expected[i]) << i;

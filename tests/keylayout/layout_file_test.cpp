@@ -17,10 +17,10 @@ struct BindingList {
   BindingList() {
     list_init(&list, sizeof(KeyDefinition), LIST_COPY, 0);
     const KeyDefinition end{};
-    list_append(&list, &end);
+    EXPECT_TRUE(list_append(&list, &end));
   }
   ~BindingList() { list_clear(&list); }
-  void add(const KeyDefinition& d) { list_insert(&list, list.tail, &d); }
+  void add(const KeyDefinition& d) { EXPECT_NE(list_insert(&list, list.tail, &d), nullptr); }
   std::vector<KeyDefinition> records() const {
     std::vector<KeyDefinition> out;
     for (ListNode* n = list.head; n; n = n->next) {

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -248,4 +250,53 @@ TEST_F(DirSearch, CloseEarlyAndSearchAgain) {
   EXPECT_STREQ(data.name, "B.TXT");
   EXPECT_FALSE(host_find_next(&data));
   EXPECT_FALSE(host_find_next(&data));  // and after the end
+}
+
+// The record owns its search, so a search left open is freed however the
+// caller leaves it. Under AddressSanitizer one left behind is reported as a
+// leak when the tests end, and one freed twice stops them.
+TEST_F(DirSearch, ASearchLeftOpenIsFreed) {
+  const std::string all = root + "/*.*";
+  {
+    HostFindData data;
+    ASSERT_TRUE(host_find_first(all.c_str(), 0, &data));
+    EXPECT_NE(data.state, nullptr);
+  }  // the record goes away mid-search
+  EXPECT_THROW(
+      {
+        HostFindData data;
+        for (bool more = host_find_first(all.c_str(), 0, &data); more; more = host_find_next(&data)) {
+          throw std::runtime_error("a caller's work failed");
+        }
+      },
+      std::runtime_error);
+
+  // A new search over an open one ends it and starts over; one that finds
+  // nothing leaves none open.
+  HostFindData data;
+  ASSERT_TRUE(host_find_first(all.c_str(), 0, &data));
+  ASSERT_TRUE(host_find_next(&data));
+  ASSERT_TRUE(host_find_first(all.c_str(), 0, &data));
+  EXPECT_STREQ(data.name, "A.QLY");
+  ASSERT_TRUE(host_find_next(&data));
+  EXPECT_STREQ(data.name, "B.TXT");
+  EXPECT_FALSE(host_find_first((root + "/*.zzz").c_str(), 0, &data));
+  EXPECT_EQ(data.state, nullptr);
+  EXPECT_FALSE(host_find_next(&data));
+}
+
+// A record moved mid-search carries the search on; the one moved from holds
+// none, so closing both frees it once.
+TEST_F(DirSearch, AMovedRecordCarriesTheSearch) {
+  HostFindData data;
+  ASSERT_TRUE(host_find_first((root + "/*.*").c_str(), 0, &data));
+  HostFindData moved = std::move(data);
+  EXPECT_EQ(data.state, nullptr);  // NOLINT(bugprone-use-after-move): what a move leaves is the point
+  EXPECT_FALSE(host_find_next(&data));
+  ASSERT_TRUE(host_find_next(&moved));
+  EXPECT_STREQ(moved.name, "B.TXT");
+  host_find_close(&data);
+  host_find_close(&moved);
+  EXPECT_EQ(moved.state, nullptr);
+  EXPECT_FALSE(host_find_next(&moved));
 }

@@ -40,7 +40,7 @@ TEST_F(StopRequest, HookRunsOnceAtTheNextKeyWaitAndItsWaitsDoNotBlock) {
   EXPECT_TRUE(host_key_waiting());  // nothing requested yet
   headless_request_stop(SIGTERM);
   try {
-    host_key_waiting();
+    (void)host_key_waiting();  // ends the program: there is no answer to look at
     FAIL() << "the stop hook should have ended the program";
   } catch (const HeadlessExit& e) {
     EXPECT_EQ(e.status, 0);
@@ -66,7 +66,7 @@ TEST_F(StopRequest, AHookThatKeepsAskingForKeysIsEndedWithTheProgram) {
   host_set_stop_hook(asking_forever_hook);
   headless_request_stop(SIGTERM);
   try {
-    host_key_waiting();
+    (void)host_key_waiting();  // ends the program: there is no answer to look at
     FAIL() << "the program should have ended";
   } catch (const HeadlessExit& e) {
     EXPECT_EQ(e.status, 128 + SIGTERM);
@@ -87,7 +87,7 @@ TEST_F(StopRequest, TheFirstRequestWins) {
   headless_request_stop(SIGHUP);
   headless_request_stop(SIGTERM);
   try {
-    host_key_waiting();
+    (void)host_key_waiting();  // ends the program: there is no answer to look at
     FAIL() << "the program should have ended";
   } catch (const HeadlessExit& e) {
     EXPECT_EQ(e.status, 128 + SIGHUP);

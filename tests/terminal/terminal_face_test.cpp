@@ -259,7 +259,7 @@ TEST_F(TerminalFace, KeysTypedAtTheRequestAreDroppedWithTheSequenceBeforeThem) {
     setenv("ESCDELAY", "5000", 1);  // the held "Esc [" waits longer than the test
     host_video_memory(HOST_SEGMENT_COLOUR)[0] = 'W';
     host_video_memory(HOST_SEGMENT_COLOUR)[1] = 0x07;
-    host_key_waiting();
+    (void)host_key_waiting();  // shows the frame; no key is typed yet
     pty_report(report, "ready");
     for (;;) pty_report(report, pty_hex4(host_key_take()));
   });

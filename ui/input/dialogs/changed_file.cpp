@@ -61,7 +61,7 @@ ChangedFileChoice changed_file_choose(const char* dos_name, const HostFileStamp&
   msgbox_add_line(&box, bright, shown_name(beside).c_str());
   msgbox_add_line(&box, normal, "Please press \1Y\1 or \1N\1");
   if (!msgbox_run(&box, nullptr, MSGBOX_QUESTION | MSGBOX_STYLE_MAGENTA, kMargin)) return CHANGED_FILE_BESIDE;
-  host_remove(beside);  // the name was only held for the answer no
+  (void)host_remove(beside);  // the name was only held for the answer no; an empty file left there harms nothing
   beside[0] = '\0';
   return CHANGED_FILE_WRITE;
 }

@@ -141,10 +141,10 @@ const char field_forbidden_chars[] = " <>,;'|";
 namespace {
 // Typing inserts until Ins is pressed; the initializers and
 // field_editor_reset both take this.
-constexpr uint16_t kStartInsertMode = 1;
+constexpr bool kStartInsertMode = true;
 }  // namespace
 
-uint16_t insert_mode = kStartInsertMode;
+bool insert_mode = kStartInsertMode;
 uint16_t field_changed = 0;
 const KeyCode* exit_key_list = default_exit_keys;
 const KeyCode* function_key_list = default_function_keys;
@@ -228,7 +228,7 @@ KeyCode field_edit(FieldDescriptor* desc, void* value) {
         word_right(e);
         break;
       case KEY_INS:
-        insert_mode = insert_mode ? 0 : 1;
+        insert_mode = !insert_mode;
         break;
       case KEY_DEL:
         e.remove_at(e.cursor);

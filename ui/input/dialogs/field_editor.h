@@ -56,8 +56,8 @@ constexpr uint8_t FIELD_MASK_CHAR = 0xF9;
 // The characters a file name may not hold.
 extern const char field_forbidden_chars[];
 
-// Insert (1) or overwrite (0), toggled by Ins, shared by all fields.
-extern uint16_t insert_mode;
+// Insert (true) or overwrite (false), toggled by Ins, shared by all fields.
+extern bool insert_mode;
 // After an edit ended by Esc: non-zero when the text had been changed.
 extern uint16_t field_changed;
 

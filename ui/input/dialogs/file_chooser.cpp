@@ -138,7 +138,9 @@ int file_choose(char* text, int width) {
     } else if (upper) {
       text_upcase(name);
     }
-    list_append(&chooser_list, name);
+    // The list only offers names: one that finds no memory is not offered,
+    // and the search goes on with the rest.
+    (void)list_append(&chooser_list, name);
   }
 
   const int count = chooser_list.count;

@@ -33,7 +33,9 @@ constexpr uint8_t MONO_TEXT = 0x07;
 
 void add_record(MessageBox* menu, const char* text, uint16_t attribute) {
   MessageLine line{text, attribute};
-  list_append(menu, &line);
+  // A box is a handful of lines: a line that finds no memory is left out
+  // rather than told, as the box is how this program tells anything.
+  (void)list_append(menu, &line);
 }
 
 void free_owned(MessageLine* line) {

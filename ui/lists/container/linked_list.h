@@ -57,11 +57,11 @@ void list_init(LinkedList* list, int16_t element_size, int16_t mode,
                int32_t max_count);
 void list_clear(LinkedList* list);
 ListNode* list_new_node(LinkedList* list, const void* element, int16_t size);
-int list_append_sized(LinkedList* list, const void* element, int16_t size);
-int list_append(LinkedList* list, const void* element);
-ListNode* list_insert_sized(LinkedList* list, ListNode* node,
+[[nodiscard]] int list_append_sized(LinkedList* list, const void* element, int16_t size);
+[[nodiscard]] int list_append(LinkedList* list, const void* element);
+[[nodiscard]] ListNode* list_insert_sized(LinkedList* list, ListNode* node,
                             const void* element, int16_t size);
-ListNode* list_insert(LinkedList* list, ListNode* node, const void* element);
+[[nodiscard]] ListNode* list_insert(LinkedList* list, ListNode* node, const void* element);
 ListNode* list_delete(LinkedList* list, ListNode* node);
 // The exchange sort's result: for each position P from the head, for each
 // later position Q, P's and Q's elements change places when
