@@ -55,14 +55,6 @@ class Sharing : public SysbookFixture {
     argv.push_back(nullptr);
     return address_book_main(static_cast<int>(args.size()), argv.data());
   }
-  bool ever_shown(const std::string& text) const {
-    for (const Snapshot& s : shots) {
-      for (const std::string& r : s.rows) {
-        if (r.find(text) != std::string::npos) return true;
-      }
-    }
-    return false;
-  }
   const std::string path = dir.at("BOOK.QAD");
   const Bytes original = book_bytes(header_bytes("Book"), kTwo);
   const Bytes others = book_bytes(header_bytes("Theirs"), kOther);

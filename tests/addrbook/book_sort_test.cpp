@@ -19,17 +19,6 @@ std::vector<std::string> flushed_screen() {
   for (int r = 0; r < HOST_SCREEN_ROWS; ++r) rows.push_back(headless_flushed_row_text(r));
   return rows;
 }
-std::vector<std::string> memory_screen() {
-  std::vector<std::string> rows;
-  for (int r = 0; r < HOST_SCREEN_ROWS; ++r) rows.push_back(headless_row_text(r));
-  return rows;
-}
-bool shows(const std::vector<std::string>& rows, const std::string& text) {
-  for (const std::string& row : rows) {
-    if (row.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 // "Please wait" between the sides of a frame.
 bool shows_wait_window(const std::vector<std::string>& rows) {
   for (std::size_t r = 1; r + 1 < rows.size(); ++r) {
@@ -56,7 +45,7 @@ uint32_t ticks_per_poll = 0;
 
 // sysbook's own poll, with the clock moved as a slow sort would move it.
 int timed_poll() {
-  Poll poll{memory_screen(), flushed_screen(), {}};
+  Poll poll{screen_capture().rows, flushed_screen(), {}};
   headless_advance_ticks(ticks_per_poll);
   const int stop = book_sort_poll();
   poll.flushed_after = flushed_screen();
@@ -106,15 +95,15 @@ TEST_F(BookSort, PleaseWaitShowsWhileALongSortLastsAndTheAcceptBoxIsGoneBeforeIt
     // The sort starts from a terminal that shows the list as video memory
     // holds it: no form, no accept box.
     EXPECT_EQ(seen[0].flushed_before, seen[0].memory_before);
-    EXPECT_FALSE(shows(seen[0].flushed_before, "Accept this data?"));
+    EXPECT_FALSE(any_row_shows(seen[0].flushed_before, "Accept this data?"));
     for (std::size_t i = 0; i < seen.size(); ++i) {
       SCOPED_TRACE("poll " + std::to_string(i));
       EXPECT_EQ(shows_wait_window(seen[i].flushed_after), i >= c.first_poll_with_window);
     }
     // After the sort the window is gone and the new entry is in the list.
     ASSERT_EQ(marks().size(), 1u);
-    EXPECT_FALSE(shows(marks()[0].rows, "Please wait"));
-    EXPECT_TRUE(shows(marks()[0].rows, "NEW"));
+    EXPECT_FALSE(marks()[0].shows("Please wait"));
+    EXPECT_TRUE(marks()[0].shows("NEW"));
   }
 }
 

@@ -2,12 +2,12 @@
 // run as processes: statuses, texts on standard output and error, files.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/addrbook/book_record_bytes.h"
 #include "tests/support/param_names.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -18,22 +18,9 @@ const std::string BIN = TEST_BINARY_DIR "/bin/";
 
 // A book of two entries: ANNA with a u umlaut (0x81) in her name, and one
 // without an index.
-// One used entry's 123 bytes, appended to `book`.
-void add_entry(std::string& book, const std::string& index, const std::string& name, const std::string& address) {
-  std::string record(123, '\0');
-  record[0] = 1;
-  record.replace(1, index.size(), index);
-  record.replace(13, name.size(), name);
-  record.replace(63, address.size(), address);
-  book += record;
-}
-
 std::string small_book() {
-  std::string book(128, '\0');
-  std::memcpy(book.data(), "Ours", 4);
-  add_entry(book, "ANNA", "Anna M\x81ller", "anna@example.org");
-  add_entry(book, "", "Bob", "bob@example.org");
-  return book;
+  return as_text(book_bytes(header_bytes("Ours"), {{ENTRY_FLAG_MARKED, "ANNA", "Anna M\x81ller", "anna@example.org"},
+                                                   {ENTRY_FLAG_MARKED, "", "Bob", "bob@example.org"}}));
 }
 
 struct OptionCase {
@@ -132,16 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "booklift: standard input: line 2: name: \"5 \xE2\x82\xAC\" written as \"5 EUR\"\n"
                    "booklift: standard input: line 3: index: a line break written as a space\n"
                    "booklift: standard input: line 2: index \"5 EUR\" made from the name\n",
-                   false, {}, {{"NEW.QAD", [] {
-                     std::string book(128, '\0');
-                     book.replace(0, 8, "M\x81ller's");
-                     std::string a(123, '\0'), b(123, '\0');
-                     a[0] = b[0] = 1;
-                     a.replace(1, 5, "5 EUR");
-                     a.replace(13, 5, "5 EUR");
-                     b.replace(1, 3, "X Y");
-                     return book + a + b;
-                   }()}},
+                   false, {}, {{"NEW.QAD", as_text(book_bytes(header_bytes("M\x81ller's"),
+                                                              {{ENTRY_FLAG_MARKED, "5 EUR", "5 EUR", ""},
+                                                               {ENTRY_FLAG_MARKED, "X Y", "", ""}}))}},
                    "index,name\n,5 \xE2\x82\xAC\n\"X\nY\",\n"},
         // The index compared as sysbook's order folds it ("anna" is ANNA),
         // and the book's own entry without an index given one.
@@ -151,13 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "booklift: standard input: line 3: \"Bob\" <bob@example.org> is in the book already: passed over\n"
                    "booklift: BOOK.QAD: index \"BOB\" made from the name of \"Bob\" <bob@example.org>, which had none\n"
                    "booklift: standard input: line 4: index \"ANNA2\" made from the name\n",
-                   false, {{"BOOK.QAD", small_book()}}, {{"BOOK.QAD", [] {
-                     std::string book = small_book().substr(0, 128);
-                     add_entry(book, "ANNA", "Anna M\x81ller", "anna@example.org");
-                     add_entry(book, "ANNA2", "Anna", "a2@x");
-                     add_entry(book, "BOB", "Bob", "bob@example.org");
-                     return book;
-                   }()}},
+                   false, {{"BOOK.QAD", small_book()}}, {{"BOOK.QAD", as_text(book_bytes(header_bytes("Ours"),
+                                                  {{ENTRY_FLAG_MARKED, "ANNA", "Anna M\x81ller", "anna@example.org"},
+                                                   {ENTRY_FLAG_MARKED, "ANNA2", "Anna", "a2@x"},
+                                                   {ENTRY_FLAG_MARKED, "BOB", "Bob", "bob@example.org"}}))}},
                    "index,name,address\nanna,Anna M.,anna@example.org\n,Bob,bob@example.org\n,Anna,a2@x\n"},
         OptionCase{"import of malformed input writes nothing", "booklift", {"--import", "csv", "in.csv", "BOOK.QAD", "--force"},
                    1, "", "booklift: in.csv: line 3: the quoted field begun here has no closing quote\n", false,

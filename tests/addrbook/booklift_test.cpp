@@ -22,6 +22,7 @@
 
 #include "addrbook/records/book_convert.h"
 #include "platform/host.h"
+#include "tests/addrbook/book_record_bytes.h"
 #include "tests/support/param_names.h"
 #include "tests/support/planted_names.h"
 #include "tests/support/run_program.h"
@@ -49,37 +50,31 @@ Outcome run_booklift(const TempDir& work, const std::vector<std::string>& args, 
 // field or carry bytes after a NUL).
 Bytes legacy_record(uint8_t flags, const std::string& short_name, const std::string& name,
                     const std::string& address) {
-  Bytes record(96, 0);
-  if (short_name.size() > 10 || name.size() > 30 || address.size() > 55) {
+  Bytes record(LEGACY_ENTRY_SIZE, 0);
+  if (short_name.size() > LEGACY_SHORT_NAME_WIDTH || name.size() > LEGACY_NAME_WIDTH ||
+      address.size() > LEGACY_ADDRESS_WIDTH) {
     ADD_FAILURE() << "a field is wider than the old record has room for";
     return record;
   }
-  record[0] = flags;
-  std::memcpy(&record[1], short_name.data(), short_name.size());
-  std::memcpy(&record[11], name.data(), name.size());
-  std::memcpy(&record[41], address.data(), address.size());
+  record[LEGACY_FLAGS_OFFSET] = flags;
+  std::memcpy(&record[LEGACY_SHORT_NAME_OFFSET], short_name.data(), short_name.size());
+  std::memcpy(&record[LEGACY_NAME_OFFSET], name.data(), name.size());
+  std::memcpy(&record[LEGACY_ADDRESS_OFFSET], address.data(), address.size());
   return record;
 }
 
+// One converted record: every field ends in a NUL, as the old fields are
+// narrower than the new.
 Bytes new_record(uint8_t flags, const std::string& short_name, const std::string& name, const std::string& address) {
-  Bytes record(123, 0);
-  if (short_name.size() > 11 || name.size() > 49 || address.size() > 59) {
+  if (short_name.size() >= ENTRY_SHORT_NAME_WIDTH || name.size() >= ENTRY_NAME_WIDTH ||
+      address.size() >= ENTRY_ADDRESS_WIDTH) {
     ADD_FAILURE() << "a field leaves no room for its NUL";
-    return record;
+    return Bytes(BOOK_ENTRY_SIZE, 0);
   }
-  record[0] = flags;
-  std::memcpy(&record[1], short_name.data(), short_name.size());
-  std::memcpy(&record[13], name.data(), name.size());
-  std::memcpy(&record[63], address.data(), address.size());
-  return record;
+  return entry_bytes({flags, short_name, name, address});
 }
 
-Bytes converted_header() {
-  Bytes header(128, 0);
-  const char name[] = "Personal address book";
-  std::memcpy(header.data(), name, sizeof name);
-  return header;
-}
+Bytes converted_header() { return header_bytes("Personal address book"); }
 
 void append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
 
@@ -205,12 +200,15 @@ TEST(BookliftConversion, ByteForByte) {
 // shows in its neighbour.
 TEST(BookliftConversion, BlockOfRecordsByteForByte) {
   struct Field {
-    std::size_t old_offset, old_width, new_offset, new_width;
+    std::size_t old_offset, old_width;
   };
-  const Field fields[] = {{1, 10, 1, 12}, {11, 30, 13, 50}, {41, 55, 63, 60}};
+  // Short name, name, address, in the order of the new record's fields.
+  const Field fields[] = {{LEGACY_SHORT_NAME_OFFSET, LEGACY_SHORT_NAME_WIDTH},
+                          {LEGACY_NAME_OFFSET, LEGACY_NAME_WIDTH},
+                          {LEGACY_ADDRESS_OFFSET, LEGACY_ADDRESS_WIDTH}};
   std::mt19937 random(18);
   auto random_record = [&](int zero_in) {
-    Bytes record(96);
+    Bytes record(LEGACY_ENTRY_SIZE);
     for (uint8_t& byte : record) byte = static_cast<uint8_t>(random() % zero_in == 0 ? 0 : 1 + random() % 255);
     return record;
   };
@@ -226,24 +224,26 @@ TEST(BookliftConversion, BlockOfRecordsByteForByte) {
     }
   }
   for (int i = 0; i < 3000; ++i) append(old_records, random_record(2 + i % 20));
-  append(old_records, Bytes(96, 0));
-  append(old_records, Bytes(96, 0xFF));
-  const std::size_t count = old_records.size() / 96;
+  append(old_records, Bytes(LEGACY_ENTRY_SIZE, 0));
+  append(old_records, Bytes(LEGACY_ENTRY_SIZE, 0xFF));
+  const std::size_t count = old_records.size() / LEGACY_ENTRY_SIZE;
 
-  Bytes converted(count * 123 + 1, 0xEE);
+  Bytes converted(count * BOOK_ENTRY_SIZE + 1, 0xEE);
   book_convert_records(old_records.data(), count, converted.data());
   EXPECT_EQ(converted.back(), 0xEE);
   for (std::size_t n = 0; n < count; ++n) {
-    const uint8_t* old_record = old_records.data() + n * 96;
-    Bytes expected(123, 0);
-    expected[0] = old_record[0];
-    for (const Field& field : fields) {
+    const uint8_t* old_record = old_records.data() + n * LEGACY_ENTRY_SIZE;
+    const auto text_of = [old_record](const Field& field) {
+      std::string text;
       for (std::size_t i = 0; i < field.old_width && old_record[field.old_offset + i] != 0; ++i) {
-        expected[field.new_offset + i] = old_record[field.old_offset + i];
+        text.push_back(static_cast<char>(old_record[field.old_offset + i]));
       }
-    }
-    const Bytes got(converted.begin() + static_cast<std::ptrdiff_t>(n * 123),
-                    converted.begin() + static_cast<std::ptrdiff_t>(n * 123 + 123));
+      return text;
+    };
+    const Bytes expected =
+        entry_bytes({old_record[LEGACY_FLAGS_OFFSET], text_of(fields[0]), text_of(fields[1]), text_of(fields[2])});
+    const Bytes got(converted.begin() + static_cast<std::ptrdiff_t>(n * BOOK_ENTRY_SIZE),
+                    converted.begin() + static_cast<std::ptrdiff_t>((n + 1) * BOOK_ENTRY_SIZE));
     ASSERT_EQ(got, expected) << "record " << n;
     LegacyEntryBytes old_bytes;
     std::memcpy(old_bytes.data(), old_record, old_bytes.size());
@@ -682,11 +682,6 @@ TEST_P(BookliftStopWhileWaiting, EndsByTheSignalWithNothingWritten) {
   EXPECT_EQ(directory_names(work.path()), expected);
 }
 
-namespace {
-
-std::string as_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-}  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BookliftStopWhileWaiting,

@@ -115,10 +115,7 @@ TEST_F(BookFile, ZeroLengthBookSavedWithAnEntryHasOnlyByte51SetInItsHeader) {
   write_bytes(path, {});
   start_book();
   book_load(&address_book, path.c_str());
-  const Bytes record = entry_bytes({0, "NEW", "New one", "n@x"});
-  BookEntryBytes raw;
-  std::copy(record.begin(), record.end(), raw.begin());
-  const AddressEntry entry = book_entry_decode(raw);
+  const AddressEntry entry = entry_decoded({0, "NEW", "New one", "n@x"});
   ASSERT_TRUE(list_append(&address_book, &entry));
   ASSERT_TRUE(book_save(&address_book, path.c_str()));
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes(""), {{0, "NEW", "New one", "n@x"}}));

@@ -33,12 +33,6 @@ class Help : public SysbookFixture {
     ADD_FAILURE() << "the key " << key << " was never read";
     return shots.front();
   }
-  static bool shows(const Snapshot& s, const std::string& text) {
-    for (const std::string& r : s.rows) {
-      if (r.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
   const std::string path = dir.at("BOOK.QAD");
 };
 
@@ -71,7 +65,7 @@ TEST_F(Help, F1InTheListShowsTheKeysAndAnyKeyPutsTheScreenBack) {
     EXPECT_NE(help.rows[0].find(kHelpTitle), std::string::npos);
     for (const char* text : {"Ins ", "Enter ", "Ctrl-E ", "Del ", "Space, F5 ", "Shift-F5 ", "Ctrl-S ", "F3 ",
                              "Esc ", "Alt-X ", "PgUp / PgDn ", "Ctrl-Enter ", "Backspace "}) {
-      EXPECT_TRUE(shows(help, text)) << text;
+      EXPECT_TRUE(help.shows(text)) << text;
     }
     // Nothing of the screen's last row, which sysbook leaves alone.
     EXPECT_EQ(help.rows[24], before.rows[24]);
@@ -89,8 +83,8 @@ TEST_F(Help, F1InTheFormTypesASpaceAndOpensNoHelp) {
   headless_push_keys({INS, 'a', 'b', F1, 'c', ENTER, 'N', 'm', ENTER, 'a', 'd', ENTER, YES, ESC});
   ASSERT_EQ(edit_book(path.c_str()), SYSBOOK_OK);
   EXPECT_EQ(headless_keys_left(), 0u);
-  for (const Snapshot& s : shots) EXPECT_FALSE(shows(s, kHelpTitle));
-  EXPECT_TRUE(shows(at('c'), "AB "));
+  for (const Snapshot& s : shots) EXPECT_FALSE(s.shows(kHelpTitle));
+  EXPECT_TRUE(at('c').shows("AB "));
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), {{0, "AB C", "Nm", "ad"}, kTwo[0], kTwo[1]}));
 }
 

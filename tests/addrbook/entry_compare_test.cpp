@@ -4,19 +4,12 @@
 #include <string>
 
 #include "addrbook/entries/entry_lookup.h"
-#include "tests/addrbook/sysbook_fixture.h"
+#include "tests/addrbook/book_record_bytes.h"
 #include "tests/support/param_names.h"
 
 namespace {
 
-using sysbook_test::EntrySpec;
-
-AddressEntry entry_named(const std::string& short_name) {
-  const Bytes bytes = sysbook_test::entry_bytes(EntrySpec{0, short_name, "", ""});
-  BookEntryBytes raw;
-  std::copy(bytes.begin(), bytes.end(), raw.begin());
-  return book_entry_decode(raw);
-}
+AddressEntry entry_named(const std::string& short_name) { return entry_decoded({0, short_name, "", ""}); }
 
 struct CompareCase {
   const char* first;

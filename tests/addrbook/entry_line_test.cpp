@@ -12,8 +12,6 @@ namespace {
 
 using namespace sysbook_test;
 
-const std::string kAddNewRow = std::string(13, '\xCD') + " Add New Entry " + std::string(13, '\xCD');
-
 struct RowCase {
   EntrySpec entry;
   std::string row;
@@ -25,10 +23,7 @@ TEST_P(EntryLineRows, FormatsMarkShortNameAndName) {
   const RowCase& c = GetParam();
   LinkedList list;
   list_init(&list, static_cast<int16_t>(BOOK_ENTRY_SIZE), LIST_COPY, 0);
-  const Bytes bytes = entry_bytes(c.entry);
-  BookEntryBytes raw;
-  std::copy(bytes.begin(), bytes.end(), raw.begin());
-  const AddressEntry entry = book_entry_decode(raw);
+  const AddressEntry entry = entry_decoded(c.entry);
   ASSERT_TRUE(list_append(&list, &entry));
   ASSERT_NE(window_open(book_list_window), nullptr);
   EXPECT_EQ(std::string(entry_line(&list, list.head, 0)), c.row);

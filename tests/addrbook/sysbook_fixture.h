@@ -1,18 +1,21 @@
-// What the editor's tests share: book files made of records, the keys as the
-// BIOS gives them, and a colour screen on which whole editing sessions run
-// with a snapshot of the screen taken at every key read.
+// What the editor's tests share: book files made of records
+// (book_record_bytes.h), the keys as the BIOS gives them, a colour screen on
+// which whole editing sessions run with a snapshot of the screen taken at
+// every key read, and the book list's rows read off those snapshots.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "addrbook/address_book_editor.h"
 #include "platform/headless/headless.h"
+#include "tests/addrbook/book_record_bytes.h"
 #include "tests/support/bios_keys.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/screen_capture.h"
@@ -27,58 +30,15 @@ using namespace bios_keys;
 constexpr uint16_t YES = 'Y';
 constexpr uint16_t NO = 'N';
 
-// Where the book list shows on the screen (0-based): rows from screen row 4,
-// 41 cells from column 33; the markers in column 31.
+// Where the book list shows on the screen (0-based): 13 rows from screen
+// row 4, 41 cells from column 33; the markers in column 31.
 constexpr int LIST_TOP_ROW = 4;
+constexpr int LIST_ROWS = 13;
 constexpr int LIST_COL = 33;
 constexpr int LIST_WIDTH = 41;
 constexpr int MARKER_COL = 31;
 constexpr int TOP_MARKER_ROW = 4;
 constexpr int BOTTOM_MARKER_ROW = 17;
-
-struct EntrySpec {
-  uint8_t flags;
-  std::string short_name;
-  std::string name;
-  std::string address;
-};
-
-template <std::size_t N>
-void put_field(Bytes& bytes, std::size_t offset, const std::string& text) {
-  std::memcpy(bytes.data() + offset, text.data(), std::min(text.size(), N));
-}
-
-inline Bytes entry_bytes(const EntrySpec& e) {
-  Bytes bytes(BOOK_ENTRY_SIZE, 0);
-  bytes[ENTRY_FLAGS_OFFSET] = e.flags;
-  put_field<ENTRY_SHORT_NAME_WIDTH>(bytes, ENTRY_SHORT_NAME_OFFSET, e.short_name);
-  put_field<ENTRY_NAME_WIDTH>(bytes, ENTRY_NAME_OFFSET, e.name);
-  put_field<ENTRY_ADDRESS_WIDTH>(bytes, ENTRY_ADDRESS_OFFSET, e.address);
-  return bytes;
-}
-
-inline Bytes header_bytes(const std::string& long_name, uint8_t written_by_editor = 0) {
-  Bytes bytes(BOOK_HEADER_SIZE, 0);
-  put_field<HEADER_LONG_NAME_WIDTH>(bytes, HEADER_LONG_NAME_OFFSET, long_name);
-  bytes[HEADER_WRITTEN_BY_EDITOR_OFFSET] = written_by_editor;
-  return bytes;
-}
-
-inline Bytes book_bytes(const Bytes& header, const std::vector<EntrySpec>& entries) {
-  Bytes bytes = header;
-  for (const EntrySpec& e : entries) {
-    const Bytes record = entry_bytes(e);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  return bytes;
-}
-
-// The same book as the editor writes it: byte 51 set, every flag byte 0x01.
-inline Bytes saved_book_bytes(Bytes header, std::vector<EntrySpec> entries) {
-  header[HEADER_WRITTEN_BY_EDITOR_OFFSET] = 1;
-  for (EntrySpec& e : entries) e.flags = 0x01;
-  return book_bytes(header, entries);
-}
 
 // The screen when one key was read, with the book list's rows read off it.
 struct Snapshot : ScreenCapture {
@@ -91,13 +51,23 @@ inline std::vector<Snapshot>* snapshots = nullptr;
 
 inline KeyCode record_key(KeyCode key) {
   Snapshot shot{screen_capture(), key, {}, {}};
-  for (int i = 0; i < 13; ++i) {
+  for (int i = 0; i < LIST_ROWS; ++i) {
     const uint8_t attr = shot.attr(LIST_COL, LIST_TOP_ROW + i);
     shot.row_attrs.push_back(attr);
     if (attr == 0x70) shot.cursor_rows.push_back(i);
   }
   snapshots->push_back(shot);
   return key;
+}
+
+// The rows the list shows: the add-new row, and an entry's row (its mark,
+// short name and name).
+inline const std::string kAddNewRow = std::string(13, '\xCD') + " Add New Entry " + std::string(13, '\xCD');
+
+inline std::string row_of(const std::string& short_name, const std::string& name, bool marked = false) {
+  char row[64];
+  std::snprintf(row, sizeof row, "%c%-9.9s %-30.30s", marked ? '*' : ' ', short_name.c_str(), name.c_str());
+  return row;
 }
 
 // A colour screen as sysbook starts it, with the editor's state fresh.
@@ -128,6 +98,14 @@ class SysbookFixture : public ScreenFixture {
     return status;
   }
 
+  // Whether any snapshot showed `text`.
+  bool ever_shown(const std::string& text) const {
+    for (const Snapshot& s : shots) {
+      if (s.shows(text)) return true;
+    }
+    return false;
+  }
+
   // The snapshots taken at the F10 keys, in order.
   std::vector<Snapshot> marks() const {
     std::vector<Snapshot> out;
@@ -139,6 +117,10 @@ class SysbookFixture : public ScreenFixture {
 
   static std::string list_row(const Snapshot& s, int i) {
     return s.rows[LIST_TOP_ROW + i].substr(LIST_COL, LIST_WIDTH);
+  }
+  // The list rows of a snapshot, up to the first blank one.
+  static std::vector<std::string> list_rows(const Snapshot& s) {
+    return s.texts_down_to_blank(LIST_COL, LIST_TOP_ROW, LIST_WIDTH, LIST_ROWS);
   }
 
   std::vector<Snapshot> shots;

@@ -16,14 +16,6 @@ namespace {
 using namespace sysbook_test;
 namespace fs = std::filesystem;
 
-const std::string kAddNewRow = std::string(13, '\xCD') + " Add New Entry " + std::string(13, '\xCD');
-
-std::string row_of(const std::string& short_name, const std::string& name, bool marked = false) {
-  char row[64];
-  std::snprintf(row, sizeof row, "%c%-9.9s %-30.30s", marked ? '*' : ' ', short_name.c_str(), name.c_str());
-  return row;
-}
-
 // Keys that fill the form from the Index field on and accept it.
 std::vector<uint16_t> form(const std::string& index, const std::string& name, const std::string& address) {
   return keys({typed(index), {ENTER}, typed(name), {ENTER}, typed(address), {ENTER}, {ENTER}});
@@ -41,28 +33,6 @@ class Session : public SysbookFixture {
     write_bytes(path, book_bytes(header, entries));
     return path;
   }
-  // The list rows of a snapshot, up to the first blank one.
-  static std::vector<std::string> rows(const Snapshot& s) {
-    std::vector<std::string> out;
-    for (int i = 0; i < 13; ++i) {
-      const std::string r = list_row(s, i);
-      if (r == std::string(LIST_WIDTH, ' ')) break;
-      out.push_back(r);
-    }
-    return out;
-  }
-  static bool shows(const Snapshot& s, const std::string& text) {
-    for (const std::string& r : s.rows) {
-      if (r.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  bool ever_shown(const std::string& text) const {
-    for (const Snapshot& s : shots) {
-      if (shows(s, text)) return true;
-    }
-    return false;
-  }
   const std::string path = dir.at("BOOK.QAD");
 };
 
@@ -76,7 +46,7 @@ TEST_F(Session, OpensWithTitleHelpLinesAndTheLineBesideTheRows) {
   EXPECT_NE(s.rows[19].find("^S: Search for entry; ^E: Edit entry"), std::string::npos);
   EXPECT_NE(s.rows[20].find("<F3> to change long name"), std::string::npos);
   for (int r = 5; r <= 16; ++r) EXPECT_EQ(static_cast<uint8_t>(s.rows[r][MARKER_COL]), 0xB3) << r;
-  EXPECT_EQ(rows(s), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna"), row_of("B", "Ben"), row_of("C", "Cleo")}));
+  EXPECT_EQ(list_rows(s), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna"), row_of("B", "Ben"), row_of("C", "Cleo")}));
   EXPECT_EQ(s.cursor_rows, std::vector<int>{0});
   EXPECT_EQ(s.row_attrs[1], 0x17);  // the window's colours
 }
@@ -97,11 +67,11 @@ TEST_F(Session, AddSortsTheBookAndLeavesTheCursorOnTheAddNewRow) {
   EXPECT_EQ(status, SYSBOOK_OK);
   const std::vector<Snapshot> m = marks();
   ASSERT_EQ(m.size(), 2u);
-  EXPECT_EQ(rows(m[0]), (std::vector<std::string>{kAddNewRow, row_of("BAKER", "Mary Baker"),
+  EXPECT_EQ(list_rows(m[0]), (std::vector<std::string>{kAddNewRow, row_of("BAKER", "Mary Baker"),
                                                   row_of("CARTER", "Carl Carter"), row_of("ZED", "Zed Zero")}));
   EXPECT_EQ(m[0].cursor_rows, std::vector<int>{0});
   // Sorting last, the new entry still does not take the cursor.
-  EXPECT_EQ(rows(m[1]).back(), row_of("ZULU", "Last One"));
+  EXPECT_EQ(list_rows(m[1]).back(), row_of("ZULU", "Last One"));
   EXPECT_EQ(m[1].cursor_rows, std::vector<int>{0});
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), {{0, "BAKER", "Mary Baker", "m@x"},
                                                                      {0, "CARTER", "Carl Carter", "cc@x"},
@@ -112,13 +82,13 @@ TEST_F(Session, AddSortsTheBookAndLeavesTheCursorOnTheAddNewRow) {
 TEST_F(Session, AcceptedFormWithAnEmptyIndexAddsNothingButCountsAsAChange) {
   book(kThree);
   ASSERT_EQ(run_session(path, keys({{INS}, form("", "Nobody", "n@x"), {F10}, {ESC}})), SYSBOOK_OK);
-  EXPECT_EQ(rows(marks().at(0)).size(), 4u);
+  EXPECT_EQ(list_rows(marks().at(0)).size(), 4u);
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), kThree));
 }
 
 TEST_F(Session, EscOnAMissingBookCreatesNothing) {
   ASSERT_EQ(run_session(path, {F10, ESC}), SYSBOOK_OK);
-  EXPECT_EQ(rows(marks().at(0)), std::vector<std::string>{kAddNewRow});
+  EXPECT_EQ(list_rows(marks().at(0)), std::vector<std::string>{kAddNewRow});
   EXPECT_TRUE(directory_names(dir.path()).empty());
 }
 
@@ -128,9 +98,9 @@ TEST_F(Session, MarksShowAndInvertButAloneNeverWrite) {
   ASSERT_EQ(run_session(path, {DOWN, SPACE, DOWN, F5, F10, SHIFT_F5, F10, UP, UP, SPACE, F10, ESC}), SYSBOOK_OK);
   const std::vector<Snapshot> m = marks();
   ASSERT_EQ(m.size(), 3u);
-  EXPECT_EQ(rows(m[0]), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna", true), row_of("B", "Ben", true),
+  EXPECT_EQ(list_rows(m[0]), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna", true), row_of("B", "Ben", true),
                                                   row_of("C", "Cleo")}));
-  EXPECT_EQ(rows(m[1]), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna"), row_of("B", "Ben"),
+  EXPECT_EQ(list_rows(m[1]), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna"), row_of("B", "Ben"),
                                                   row_of("C", "Cleo", true)}));
   // The add-new row has no mark column.
   EXPECT_EQ(list_row(m[2], 0), kAddNewRow);
@@ -144,7 +114,7 @@ TEST_F(Session, EditInPlaceKeepsTheOrderAndShowsTheNewValues) {
   EXPECT_EQ(status, SYSBOOK_OK);
   const std::vector<Snapshot> m = marks();
   ASSERT_EQ(m.size(), 2u);
-  EXPECT_EQ(rows(m[0]), (std::vector<std::string>{kAddNewRow, row_of("ZZZ", "Last now"), row_of("MMM", "Middle")}));
+  EXPECT_EQ(list_rows(m[0]), (std::vector<std::string>{kAddNewRow, row_of("ZZZ", "Last now"), row_of("MMM", "Middle")}));
   EXPECT_EQ(m[0].cursor_rows, std::vector<int>{1});
   EXPECT_EQ(m[1].cursor_rows, std::vector<int>{2});
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), {{0, "ZZZ", "Last now", "z@x"},
@@ -228,7 +198,7 @@ TEST_P(Deleting, AsksAndDeletesWhatItShould) {
   const std::vector<Snapshot> m = marks();
   ASSERT_FALSE(m.empty());
   const Snapshot& s = m[0];
-  std::vector<std::string> shown = rows(s);
+  std::vector<std::string> shown = list_rows(s);
   for (std::string& r : shown) r[0] = r == kAddNewRow ? r[0] : ' ';  // marks are not the point here
   EXPECT_EQ(shown, expected_rows);
   EXPECT_EQ(s.cursor_rows, std::vector<int>{c.cursor_row});
@@ -267,8 +237,8 @@ TEST_P(HiddenMarks, NeverReachTheDelete) {
   ASSERT_FALSE(m.empty());
   const Snapshot& s = m[0];
   EXPECT_EQ(s.cursor_rows, std::vector<int>{0});
-  EXPECT_EQ(rows(s).size(), 4u);
-  for (const std::string& r : rows(s)) EXPECT_NE(r[0], '*') << r;
+  EXPECT_EQ(list_rows(s).size(), 4u);
+  for (const std::string& r : list_rows(s)) EXPECT_NE(r[0], '*') << r;
   EXPECT_TRUE(ever_shown("Delete this address entry?"));
   EXPECT_FALSE(ever_shown("Delete marked address entries?"));
   EXPECT_EQ(read_bytes(path), c.saved.empty() ? before : saved_book_bytes(header_bytes("Book"), c.saved));
@@ -294,17 +264,17 @@ TEST_F(Session, EntryWithAnEmptyIndexIsAnAddNewRow) {
   EXPECT_EQ(status, SYSBOOK_OK);
   const std::vector<Snapshot> m = marks();
   ASSERT_EQ(m.size(), 3u);
-  EXPECT_FALSE(shows(m[0], " Editing Address Book Entry "));
-  EXPECT_EQ(rows(m[0]), (std::vector<std::string>{kAddNewRow, kAddNewRow, row_of("A", "Anna")}));
-  EXPECT_EQ(rows(m[1]), (std::vector<std::string>{kAddNewRow, kAddNewRow, row_of("A", "Anna"), row_of("NEW", "Newer")}));
-  EXPECT_EQ(rows(m[2]), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna"), row_of("NEW", "Newer")}));
+  EXPECT_FALSE(m[0].shows(" Editing Address Book Entry "));
+  EXPECT_EQ(list_rows(m[0]), (std::vector<std::string>{kAddNewRow, kAddNewRow, row_of("A", "Anna")}));
+  EXPECT_EQ(list_rows(m[1]), (std::vector<std::string>{kAddNewRow, kAddNewRow, row_of("A", "Anna"), row_of("NEW", "Newer")}));
+  EXPECT_EQ(list_rows(m[2]), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna"), row_of("NEW", "Newer")}));
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), {{0, "A", "Anna", "a@x"}, {0, "NEW", "Newer", "n@x"}}));
 }
 
 TEST_F(Session, EntryEditedToAnEmptyIndexStaysAndIsWrittenSo) {
   book({{0, "A", "Anna", "a@x"}, {0, "B", "Ben", "b@x"}});
   ASSERT_EQ(run_session(path, {DOWN, CTRL_E, DEL, ENTER, ENTER, ENTER, ENTER, F10, ESC}), SYSBOOK_OK);
-  EXPECT_EQ(rows(marks().at(0)), (std::vector<std::string>{kAddNewRow, kAddNewRow, row_of("B", "Ben")}));
+  EXPECT_EQ(list_rows(marks().at(0)), (std::vector<std::string>{kAddNewRow, kAddNewRow, row_of("B", "Ben")}));
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), {{0, "", "Anna", "a@x"}, {0, "B", "Ben", "b@x"}}));
 }
 
@@ -481,7 +451,7 @@ TEST_F(Session, EntryThatCannotBeAddedIsToldAndTheBookIsNotWrittenOver) {
   EXPECT_EQ(status, SYSBOOK_NOT_WRITTEN);
   EXPECT_TRUE(ever_shown("Not enough memory to add this entry!"));
   EXPECT_TRUE(ever_shown("Changes to this book will not be saved."));
-  EXPECT_EQ(rows(marks().at(0)), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna")}));
+  EXPECT_EQ(list_rows(marks().at(0)), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna")}));
   EXPECT_EQ(read_bytes(path), before);
 }
 
@@ -494,9 +464,9 @@ TEST_F(Session, BookThatCannotBeHeldWholeIsToldWhileLoadingAndNeverWritten) {
   EXPECT_EQ(status, SYSBOOK_NOT_WRITTEN);
   ASSERT_FALSE(shots.empty());
   // The box comes up while the book loads, over the book window.
-  EXPECT_TRUE(shows(shots[0], " Address Book "));
-  EXPECT_TRUE(shows(shots[0], "Not enough memory for the whole address book!"));
-  EXPECT_EQ(rows(marks().at(0)), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna")}));
+  EXPECT_TRUE(shots[0].shows(" Address Book "));
+  EXPECT_TRUE(shots[0].shows("Not enough memory for the whole address book!"));
+  EXPECT_EQ(list_rows(marks().at(0)), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna")}));
   EXPECT_EQ(read_bytes(path), before);
 }
 

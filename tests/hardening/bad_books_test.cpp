@@ -18,26 +18,8 @@ using namespace sysbook_test;
 
 class BadBook : public SysbookFixture {
  protected:
-  // The list rows of a snapshot, up to the first blank one.
-  static std::vector<std::string> shown_rows(const Snapshot& s) {
-    std::vector<std::string> out;
-    for (int i = 0; i < 13; ++i) {
-      const std::string r = list_row(s, i);
-      if (r == std::string(LIST_WIDTH, ' ')) break;
-      out.push_back(r);
-    }
-    return out;
-  }
   const std::string path = dir.at("BOOK.QAD");
 };
-
-std::string row_of(const std::string& short_name, const std::string& name) {
-  char row[64];
-  std::snprintf(row, sizeof row, " %-9.9s %-30.30s", short_name.c_str(), name.c_str());
-  return row;
-}
-
-const std::string kAddNewRow = std::string(13, '\xCD') + " Add New Entry " + std::string(13, '\xCD');
 
 Bytes random_bytes(std::size_t size, unsigned seed) {
   std::mt19937 engine(seed);
@@ -113,7 +95,7 @@ TEST_F(BadBook, OpensShowingEveryWholeRecordAndLeavesTheFileAlone) {
     ASSERT_EQ(run_session(path, {F10, ESC}), SYSBOOK_OK);
     const std::vector<Snapshot> m = marks();
     ASSERT_EQ(m.size(), 1u);
-    const std::vector<std::string> rows = shown_rows(m[0]);
+    const std::vector<std::string> rows = list_rows(m[0]);
     EXPECT_EQ(static_cast<int>(rows.size()), 1 + c.entries);
     if (!c.rows.empty()) {
       EXPECT_EQ(rows, c.rows);

@@ -118,26 +118,68 @@ TEST_F(FieldEditorTest, InsertModeIsKeptBetweenEdits) {
   EXPECT_STREQ(storage, "AXC");
 }
 
+// A full field takes no character, typed at its end or over its text, yet
+// the key counts as a change. The store would cut a character taken anyway,
+// so the field's cells and the cursor after the refused key tell: an extra
+// character moves the cursor past the end, or shows in the cells. At 79, the
+// widest field, one more would run out of the edit text.
 TEST_F(FieldEditorTest, AFullFieldRefusesCharactersButCountsThemAsChanges) {
-  // Insert mode at the end, and overwrite mode inside the text.
-  const std::vector<KeyCode> attempts[] = {{KEY_END, 'X'}, {KEY_INS, 'X', 'Y'}};
-  for (const auto& keys : attempts) {
+  struct Width {
+    uint8_t width;
+    uint8_t col;     // window column of the field's '[' (its cells start one further)
+    uint16_t flags;  // the widest field fits the screen only without its markers
+  };
+  struct Attempt {
+    const char* name;
+    std::vector<KeyCode> keys;  // Esc follows
+    bool cursor_at_end;         // after the refused key; else at the start
+  };
+  // clang-format off
+  const Width widths[] = {
+      {1,  10, 0},
+      {11, 10, 0},
+      {79, 0,  FIELD_NO_MARKERS},
+  };
+  const Attempt attempts[] = {
+      {"insert mode at the end",          {KEY_END, 'X'},      true},
+      {"overwrite mode inside the text",  {KEY_INS, 'X', 'Y'}, false},
+  };
+  // clang-format on
+  for (const Width& w : widths) {
+    std::string full;
+    for (int i = 0; i < w.width; ++i) full.push_back(static_cast<char>('A' + i % 26));
+    for (const Attempt& a : attempts) {
+      SCOPED_TRACE(std::string(a.name) + ", width " + std::to_string(w.width));
+      insert_mode = true;
+      FieldDescriptor d = text_field(w.width, w.flags);
+      d.col = w.col;
+      std::vector<char> storage(full.c_str(), full.c_str() + full.size() + 1);  // no byte to spare
+      key_pictures().clear();
+      push_codes(a.keys + std::vector<KeyCode>{KEY_ESC});
+      EXPECT_EQ(field_edit(&d, storage.data()), KEY_ESC);
+      EXPECT_STREQ(storage.data(), full.c_str());
+      EXPECT_NE(field_changed, 0);
+      EXPECT_TRUE(d.flags & FIELD_MODIFIED);
+      // The screen as the Esc was read, after the refused key.
+      ASSERT_EQ(key_pictures().size(), a.keys.size() + 1);
+      const KeyPicture& p = key_pictures().back();
+      EXPECT_EQ(p.text(d.col, d.row - 1, w.width), full);
+      if (!(w.flags & FIELD_NO_MARKERS)) {
+        EXPECT_EQ(p.text(d.col + w.width, d.row - 1, 1), "]");
+      }
+      EXPECT_EQ(p.cursor_col, d.col + (a.cursor_at_end ? w.width : 0));
+      EXPECT_EQ(p.cursor_row, d.row - 1);
+    }
+    // Accepted rather than thrown away, the text is still the full one.
+    SCOPED_TRACE("accepted, width " + std::to_string(w.width));
     insert_mode = true;
-    FieldDescriptor d = text_field(11);
-    char storage[12] = "ABCDEFGHIJK";
-    push_codes(keys + std::vector<KeyCode>{KEY_ESC});
-    EXPECT_EQ(field_edit(&d, storage), KEY_ESC);
-    EXPECT_STREQ(storage, "ABCDEFGHIJK");
-    EXPECT_NE(field_changed, 0);
-    EXPECT_TRUE(d.flags & FIELD_MODIFIED);
+    FieldDescriptor d = text_field(w.width, w.flags);
+    d.col = w.col;
+    std::vector<char> storage(full.c_str(), full.c_str() + full.size() + 1);
+    push_codes({KEY_END, 'X', KEY_ENTER});
+    EXPECT_EQ(field_edit(&d, storage.data()), KEY_ENTER);
+    EXPECT_STREQ(storage.data(), full.c_str());
   }
-  // Accepted rather than thrown away, the text is still the full one.
-  FieldDescriptor d = text_field(11);
-  char storage[12] = "ABCDEFGHIJK";
-  insert_mode = true;
-  push_codes({KEY_END, 'X', KEY_ENTER});
-  field_edit(&d, storage);
-  EXPECT_STREQ(storage, "ABCDEFGHIJK");
 }
 
 TEST_F(FieldEditorTest, EscRestoresTheStoredValueAndTellsWhetherTheTextChanged) {

@@ -25,13 +25,6 @@ const std::vector<KeyDefinition> kSampleRecords = {
     {{0x44, 0, 0}, 0},  // shows as an end-of-list line, is written back
 };
 
-bool screen_shows(const ScreenCapture& s, const std::string& text) {
-  for (const std::string& row : s.rows) {
-    if (row.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // Writes the list under `name`, accepting the form as it is shown.
 void write_as(const std::string& name) {
   keys({F10, 'W'});
@@ -69,7 +62,7 @@ TEST_F(DefinitionFiles, ReadAddsAtTheBottomAndTheFormShowsTheHeaderRead) {
   EXPECT_EQ(form.placed_text(32, 14, 7), "Read me");
   EXPECT_EQ(form.placed_text(51, 15, 1), "Y");
   EXPECT_EQ(form.placed_text(51, 16, 1), "N");
-  EXPECT_TRUE(screen_shows(photo(2), "Accept this data?"));
+  EXPECT_TRUE(photo(2).shows("Accept this data?"));
 
   // Written as typed (no "." so no extension), header as read, list order.
   std::vector<KeyDefinition> written = {{{0, 0, 0}, 0x1E20}};
@@ -117,7 +110,7 @@ TEST_F(DefinitionFiles, LongNameOfThirtyCharactersHasNoTerminatorOfItsOwn) {
 TEST_F(DefinitionFiles, CancelledFormWritesNothing) {
   keys({F10, 'B', F10, 'W', ESC, PHOTO, ESC, 'Y'});
   EXPECT_EQ(run(), 0);
-  EXPECT_FALSE(screen_shows(photo(0), "File name:"));
+  EXPECT_FALSE(photo(0).shows("File name:"));
   EXPECT_TRUE(files().empty());
 }
 
@@ -136,9 +129,9 @@ TEST_F(DefinitionFiles, ReadFieldKeepsTheLastNameAndMissingFilesPassSilently) {
   type("nope.qly");
   keys({ENTER, PHOTO, F10, 'R', PHOTO, ESC, ESC});
   EXPECT_EQ(run(), 0);
-  EXPECT_FALSE(screen_shows(photo(0), "Read which definition file?"));
+  EXPECT_FALSE(photo(0).shows("Read which definition file?"));
   // 56 x 3 at column 14, row 12; the name from column 17 of row 13.
-  EXPECT_TRUE(screen_shows(photo(1), " Read which definition file? "));
+  EXPECT_TRUE(photo(1).shows(" Read which definition file? "));
   EXPECT_EQ(photo(1).placed_text(17, 13, 8), "NOPE.QLY");
   EXPECT_EQ(bindings().size(), 1u);
 }
@@ -152,7 +145,7 @@ TEST_F(DefinitionFiles, TabInTheReadFieldCompletesTheNameItHolds) {
   type("i");
   keys({ENTER, F10, 'R', TAB, PHOTO, ENTER, ESC, 'Y'});
   EXPECT_EQ(run(), 0);
-  EXPECT_FALSE(screen_shows(photo(0), " Choose: "));
+  EXPECT_FALSE(photo(0).shows(" Choose: "));
   EXPECT_EQ(photo(0).placed_text(17, 13, 8), "IN.QLY  ");
   EXPECT_EQ(bindings().size(), kSampleRecords.size() + 1);
 }
@@ -259,7 +252,7 @@ TEST_F(DefinitionFiles, HomeMailbox) {
     keys({ESC, 'Y'});
     EXPECT_EQ(run(), 0);
 
-    EXPECT_EQ(screen_shows(photo(0), "Would you like CHORDIX to place this"), c.asked);
+    EXPECT_EQ(photo(0).shows("Would you like CHORDIX to place this"), c.asked);
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / c.written)) << c.written;
     EXPECT_EQ(read_bytes((dir.path() / c.written).string()).size(), 128u + 22u * 8u);
     EXPECT_EQ(read_bytes(unrelated), (Bytes{'k', 'e', 'e', 'p'}));
@@ -298,8 +291,8 @@ TEST_F(DefinitionFiles, HomeMailboxPathTooLongIsRefused) {
   write_as("MINE.QLY");
   keys({'Y', PHOTO, 'x', ESC, 'Y'});
   EXPECT_EQ(run(), 0);
-  EXPECT_TRUE(screen_shows(photo(0), "would be too long"));
-  EXPECT_TRUE(screen_shows(photo(0), "(press any key to continue)"));
+  EXPECT_TRUE(photo(0).shows("would be too long"));
+  EXPECT_TRUE(photo(0).shows("(press any key to continue)"));
   EXPECT_EQ(directory_names(dir.path() / "sys"), std::vector<std::string>{"MAIL"});
   EXPECT_TRUE(files().empty());
 }
@@ -310,11 +303,11 @@ TEST_F(DefinitionFiles, FileThatCannotBeWrittenIsReportedByName) {
   keys({PHOTO, 'x', PHOTO, ESC, 'Y'});
   EXPECT_EQ(run(), 0);
   const ScreenCapture& s = photo(0);
-  EXPECT_TRUE(screen_shows(s, "Error writing keyboard definition file"));
-  EXPECT_TRUE(screen_shows(s, "NODIR\\KEYS.QLY"));
-  EXPECT_TRUE(screen_shows(s, "No such file or directory"));
-  EXPECT_TRUE(screen_shows(s, "(press any key to continue)"));
-  EXPECT_FALSE(screen_shows(photo(1), "Error writing"));
+  EXPECT_TRUE(s.shows("Error writing keyboard definition file"));
+  EXPECT_TRUE(s.shows("NODIR\\KEYS.QLY"));
+  EXPECT_TRUE(s.shows("No such file or directory"));
+  EXPECT_TRUE(s.shows("(press any key to continue)"));
+  EXPECT_FALSE(photo(1).shows("Error writing"));
   EXPECT_TRUE(files().empty());
 }
 
@@ -324,7 +317,7 @@ TEST_F(DefinitionFiles, MissingMailboxDirectoryIsReported) {
   write_as("MINE.QLY");
   keys({'Y', PHOTO, 'x', ESC, 'Y'});
   EXPECT_EQ(run(), 0);
-  EXPECT_TRUE(screen_shows(photo(0), "SYS:MAIL/4F21/MINE.QLY"));
+  EXPECT_TRUE(photo(0).shows("SYS:MAIL/4F21/MINE.QLY"));
 }
 
 TEST_F(DefinitionFiles, FailedWriteKeepsTheFileThatWasThere) {
@@ -338,10 +331,10 @@ TEST_F(DefinitionFiles, FailedWriteKeepsTheFileThatWasThere) {
   write_as("NODIR/KEYS.QLY");
   keys({PHOTO, 'x', ESC, 'Y'});
   EXPECT_EQ(run(), 0);
-  EXPECT_TRUE(screen_shows(photo(0), "Error writing keyboard definition file"));
-  EXPECT_TRUE(screen_shows(photo(0), "Operation not supported"));
-  EXPECT_TRUE(screen_shows(photo(1), "Error writing keyboard definition file"));
-  EXPECT_TRUE(screen_shows(photo(1), "No such file or directory"));
+  EXPECT_TRUE(photo(0).shows("Error writing keyboard definition file"));
+  EXPECT_TRUE(photo(0).shows("Operation not supported"));
+  EXPECT_TRUE(photo(1).shows("Error writing keyboard definition file"));
+  EXPECT_TRUE(photo(1).shows("No such file or directory"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "FULL.QLY"));
   EXPECT_EQ(bindings().size(), 23u);
 }

@@ -176,11 +176,7 @@ TEST_F(EditorMain, DelRemovesTheCurrentBindingWithoutAQuestion) {
 TEST_F(EditorMain, EscWithBindingsIsConfirmed) {
   keys({F10, 'B', ESC, PHOTO, 'N', PHOTO, ESC, 'Y'});
   EXPECT_EQ(run(), 0);
-  bool asked = false;
-  for (const std::string& row : photo(0).rows) {
-    if (row.find("Please confirm cancel/quit") != std::string::npos) asked = true;
-  }
-  EXPECT_TRUE(asked);
+  EXPECT_TRUE(photo(0).shows("Please confirm cancel/quit"));
   // After "no" the list is still there; nothing was written on the way out.
   EXPECT_EQ(photo(1).placed_text(3, 4, 76), list_line("<Up>", "Up one line"));
   EXPECT_TRUE(files().empty());
@@ -193,11 +189,7 @@ TEST_F(EditorMain, CtrlEnterIsNoWayOut) {
   keys({F10, 'B', DOWN, CTRL_ENTER, PHOTO, ESC, PHOTO, 'Y'});
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(photo(0).placed_text(3, 4, 76), list_line("<Up>", "Up one line"));
-  bool asked = false;
-  for (const std::string& row : photo(1).rows) {
-    if (row.find("Please confirm cancel/quit") != std::string::npos) asked = true;
-  }
-  EXPECT_TRUE(asked);
+  EXPECT_TRUE(photo(1).shows("Please confirm cancel/quit"));
   EXPECT_EQ(bindings().size(), 23u);
 }
 

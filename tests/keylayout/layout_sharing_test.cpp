@@ -44,9 +44,7 @@ class LayoutSharing : public EditorSession {
   }
   bool ever_shown(const std::string& text) const {
     for (const ScreenCapture& s : photos()) {
-      for (const std::string& row : s.rows) {
-        if (row.find(text) != std::string::npos) return true;
-      }
+      if (s.shows(text)) return true;
     }
     return false;
   }

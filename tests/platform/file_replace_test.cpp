@@ -4,9 +4,14 @@
 // process for them, or skip when neither is possible.
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -16,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -484,6 +490,108 @@ TEST(FileReplace, StaleLeftoversOfThisFileGoAtTheNextSave) {
   EXPECT_TRUE(save(target, "newer").committed);
   EXPECT_FALSE(fs::exists(locked));
   host_lock_file_release(&lock_file);
+}
+
+namespace {
+
+// From now on, in this process and its children, open() with O_TMPFILE fails
+// as on a file system without it (EOPNOTSUPP), so that a replacement by
+// rename writes under a named temporary file. False where the filter cannot
+// be set (an architecture it does not know).
+bool refuse_unnamed_temporaries() {
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
+  constexpr uint32_t kArch = AUDIT_ARCH_X86_64;
+#else
+  constexpr uint32_t kArch = AUDIT_ARCH_AARCH64;
+#endif
+  // The flags are openat's third argument; their low half is enough.
+  constexpr uint32_t kTmpfileBit = O_TMPFILE & ~O_DIRECTORY;
+  struct sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kTmpfileBit, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+// A replacement by rename open under a named temporary file, and a signal
+// that ends the program: the handlers take the temporary file with them, the
+// target stays as it was. One signal of each kind the handlers take: an
+// ending one, a fault, a real-time one.
+TEST(FileReplace, AnEndingSignalTakesTheNamedTemporaryFileAway) {
+  struct SignalCase {
+    const char* name;
+    int signal_number;
+  };
+  const SignalCase cases[] = {{"SIGUSR1", SIGUSR1}, {"SIGABRT", SIGABRT}, {"SIGRTMIN + 1", SIGRTMIN + 1}};
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string target = dir.at("BOOK.QAD");
+    write_text(target, "old");
+    const auto temporaries = [&] {
+      Names names = directory_names(dir.path());
+      const std::string prefix = temp_file_prefix(target);
+      names.erase(std::remove_if(names.begin(), names.end(),
+                                 [&](const std::string& n) { return n.compare(0, prefix.size(), prefix) != 0; }),
+                  names.end());
+      return names;
+    };
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(ready[0]);
+      const struct rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);  // the fault signal dumps no core
+      const bool filtered = refuse_unnamed_temporaries();
+      if (filtered) host_install_exit_cleanup();
+      HostReplace replace;
+      // 's': no filter, so the test is skipped; 'y': the replacement is open.
+      const char answer = !filtered ? 's'
+                          : replace.open(target.c_str()) && !replace.in_place() && !replace.direct() &&
+                                  replace.write("new", 3)
+                              ? 'y'
+                              : 'n';
+      (void)!write(ready[1], &answer, 1);
+      while (answer == 'y') pause();
+      _exit(1);
+    }
+    close(ready[1]);
+    char answer = 0;
+    const bool told = read(ready[0], &answer, 1) == 1;
+    close(ready[0]);
+    if (told && answer == 's') {
+      waitpid(pid, nullptr, 0);
+      GTEST_SKIP() << "O_TMPFILE cannot be refused here (no seccomp filter for this machine)";
+    }
+    if (told && answer == 'y') {
+      EXPECT_EQ(temporaries().size(), 1u) << "the replacement wrote under no named temporary file";
+      kill(pid, c.signal_number);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(told && answer == 'y') << "the child could not open the replacement under a named temporary file";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), c.signal_number);
+    EXPECT_EQ(temporaries(), Names{});
+    EXPECT_EQ(read_text(target), "old");
+  }
 }
 
 // Names another user planted beside the target cannot make the save fail:

@@ -7,10 +7,19 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/headless.h"
 #include "platform/host.h"
+
+// Whether `wanted` shows anywhere on one of `rows`.
+inline bool any_row_shows(const std::vector<std::string>& rows, const std::string& wanted) {
+  for (const std::string& row : rows) {
+    if (row.find(wanted) != std::string::npos) return true;
+  }
+  return false;
+}
 
 struct ScreenCapture {
   std::vector<std::string> rows;            // 25 rows of 80 bytes, 0x00 as a space
@@ -25,6 +34,19 @@ struct ScreenCapture {
   uint8_t attr(int col, int row) const { return attrs[row][col]; }
   // 1-based column and row, as the programs place their texts.
   std::string placed_text(int col, int row, int count) const { return text(col - 1, row - 1, count); }
+  // The `count` cells from `col` of each row from `top` down, up to the first
+  // row whose cells are all blank or `rows` rows (0-based).
+  std::vector<std::string> texts_down_to_blank(int col, int top, int count, int rows) const {
+    std::vector<std::string> out;
+    for (int r = top; r < top + rows; ++r) {
+      std::string cells = text(col, r, count);
+      if (cells == std::string(static_cast<std::size_t>(count), ' ')) break;
+      out.push_back(std::move(cells));
+    }
+    return out;
+  }
+  // Whether `wanted` shows anywhere on one row.
+  bool shows(const std::string& wanted) const { return any_row_shows(rows, wanted); }
 };
 
 enum class CaptureMemory { Shown, Whole };

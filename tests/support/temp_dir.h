@@ -61,10 +61,9 @@ inline Bytes read_bytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline std::string read_text(const std::string& path) {
-  const Bytes bytes = read_bytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
+inline std::string as_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+inline std::string read_text(const std::string& path) { return as_text(read_bytes(path)); }
 
 // The names in a directory, sorted (hidden ones included).
 inline std::vector<std::string> directory_names(const std::filesystem::path& directory) {
