@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure test run bench clean test-sanitize fuzz install package
+.PHONY: all configure test run bench clean test-sanitize fuzz install package format format-check
 PREFIX ?= /usr/local
 
 # The development builds: warnings are errors. A tree configured without
@@ -66,6 +66,31 @@ install: all
 # The Debian package of the three programs, in $(BUILD)/.
 package: all
 	cd $(BUILD) && cpack -G DEB
+
+# The tracked C++ files as .clang-format lays them out (Debian's clang-format;
+# another version may lay out a few lines otherwise). format-check changes
+# nothing and names the files that differ; format rewrites them in place.
+CLANG_FORMAT ?= clang-format
+# The file list comes from git: outside a checkout both targets stop, rather
+# than check nothing.
+format_sources = sources=$$(git ls-files '*.cpp' '*.h') && [ -n "$$sources" ] || \
+	  { echo "make $@: no C++ files from git ls-files (a git checkout is needed)" >&2; exit 1; }
+need_clang_format = command -v $(CLANG_FORMAT) >/dev/null || \
+	  { echo "make $@: $(CLANG_FORMAT) not found (package clang-format)" >&2; exit 1; }
+
+format-check:
+	@$(need_clang_format)
+	@$(format_sources); \
+	differ=$$(printf '%s\n' $$sources | xargs -n 1 -P $(JOBS) sh -c \
+	  '$(CLANG_FORMAT) --style=file "$$1" | cmp -s - "$$1" || echo "$$1"' sh | sort); \
+	if [ -n "$$differ" ]; then \
+	  echo "make format-check: these files are not as clang-format lays them out (make format rewrites them):" >&2; \
+	  printf '  %s\n' $$differ >&2; exit 1; \
+	fi
+
+format:
+	@$(need_clang_format)
+	@$(format_sources); printf '%s\n' $$sources | xargs $(CLANG_FORMAT) --style=file -i
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz

@@ -71,6 +71,7 @@ const std::array<CommandEntry, COMMAND_COUNT> COMMAND_TABLE = {{
     {0x0130, "Write block to file"},
 }};
 
+// clang-format off
 const std::array<KeyNameEntry, KEY_NAME_COUNT> KEY_NAME_TABLE = {{
     {0x001B, "<Esc>"},      {0x000D, "<Enter>"},    {0x000A, "<Ctl-Enter>"},
     {0x4820, "<Up>"},       {0x5020, "<Down>"},     {0x4B20, "<Left>"},
@@ -103,6 +104,7 @@ const std::array<KeyNameEntry, KEY_NAME_COUNT> KEY_NAME_TABLE = {{
     {0x1120, "<Alt-W>"},    {0x2D20, "<Alt-X>"},    {0x1520, "<Alt-Y>"},
     {0x2C20, "<Alt-Z>"},
 }};
+// clang-format on
 
 // Alt-R (record 73) is bound to its own code, which names no client command.
 const std::array<KeyDefinition, DEFAULT_CONFIGURATION_COUNT> DEFAULT_CONFIGURATION = {{

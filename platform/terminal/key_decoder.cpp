@@ -47,6 +47,7 @@ bool is_letter(uint8_t ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch
 // Keys with names. The scan codes a key gives alone, with Shift, with Ctrl
 // and with Alt (the BIOS looks at Alt first, then Ctrl, then Shift); 0 where
 // the read-key service reports nothing for the combination.
+// clang-format off
 enum NamedKey : uint8_t {
   kUp, kDown, kRight, kLeft, kHome, kEnd, kPgUp, kPgDn, kIns, kDel,
   kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
@@ -81,6 +82,7 @@ constexpr std::array<NamedScans, kNamedCount> kNamedScans = {{
     {0x00, 0x00, 0x00, 0x00},  // F11: not seen by the read-key service
     {0x00, 0x00, 0x00, 0x00},  // F12
 }};
+// clang-format on
 
 uint16_t named_word(NamedKey key, unsigned mods) {
   const NamedScans& scans = kNamedScans[key];
@@ -136,6 +138,7 @@ uint16_t char_word(uint32_t code, unsigned mods) {
   }
   if (ctrl) {
     if (is_letter(ch)) return word(scan, static_cast<uint8_t>(ch & 0x1F));
+    // clang-format off
     switch (ch) {
       case '[': return 0x1A1B;
       case ']': return 0x1B1D;
@@ -145,6 +148,7 @@ uint16_t char_word(uint32_t code, unsigned mods) {
       case '-': case '_': return 0x0C1F;
       default: return 0;
     }
+    // clang-format on
   }
   return word(scan, ch);
 }
@@ -157,6 +161,7 @@ uint16_t keypad_word(uint8_t ch, unsigned mods) {
   if (ch == '\r') return char_word(13, mods);
   if (mods & (kAlt | kCtrl)) return 0;
   if (ch >= '0' && ch <= '9') return word(kKeypadDigitScan[ch - '0'], ch);
+  // clang-format off
   switch (ch) {
     case '*': return 0x372A;
     case '+': return 0x4E2B;
@@ -165,6 +170,7 @@ uint16_t keypad_word(uint8_t ch, unsigned mods) {
     case '/': return 0x352F;
     default: return char_word(ch, 0);  // '=' and ',': the PC keypad has none
   }
+  // clang-format on
 }
 
 // kitty's private code points for the keys it reports apart (its keyboard
@@ -186,6 +192,7 @@ uint16_t kitty_private_word(uint32_t code, unsigned mods) {
 
 // A byte that arrives on its own (not ESC, below 0x80).
 uint16_t single_byte_word(uint8_t byte, const KeyDecoderConfig& config) {
+  // clang-format off
   switch (byte) {
     case 0x00: return 0x0300;  // Ctrl-@, Ctrl-Space
     case 0x08: return 0x0E08;  // Backspace (Ctrl-H)
@@ -199,6 +206,7 @@ uint16_t single_byte_word(uint8_t byte, const KeyDecoderConfig& config) {
     case 0x7F: return 0x0E08;
     default: break;
   }
+  // clang-format on
   if (byte >= 0x01 && byte <= 0x1A) return word(printable_scan(static_cast<uint8_t>(byte + 0x60)), byte);
   return char_word(byte, 0);
 }
@@ -253,6 +261,7 @@ uint32_t param(const Params& params, std::size_t i) {
 
 // Cursor and Home/End keys by their final byte.
 bool cursor_key(uint8_t final_byte, NamedKey* key) {
+  // clang-format off
   switch (final_byte) {
     case 'A': *key = kUp; return true;
     case 'B': *key = kDown; return true;
@@ -262,6 +271,7 @@ bool cursor_key(uint8_t final_byte, NamedKey* key) {
     case 'F': *key = kEnd; return true;
     default: return false;
   }
+  // clang-format on
 }
 
 // rxvt's arrows in lower case: Shift after CSI, Ctrl after SS3.
@@ -298,6 +308,7 @@ bool high_tilde_key(uint32_t number, const KeyDecoderConfig& config, NamedKey* k
 // The number of a CSI n ~ key.
 bool tilde_key(uint32_t number, const KeyDecoderConfig& config, NamedKey* key, unsigned* extra) {
   *extra = 0;
+  // clang-format off
   switch (number) {
     case 1: case 7: *key = kHome; return true;
     case 2: *key = kIns; return true;
@@ -314,6 +325,7 @@ bool tilde_key(uint32_t number, const KeyDecoderConfig& config, NamedKey* key, u
     default:
       return high_tilde_key(number, config, key, extra);
   }
+  // clang-format on
 }
 
 uint16_t csi_word(const Params& params, uint8_t final_byte, unsigned prefix_mods,

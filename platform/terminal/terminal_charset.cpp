@@ -56,6 +56,7 @@ struct LineDrawing {
   char ascii;
 };
 
+// clang-format off
 constexpr LineDrawing kLineDrawing[] = {
     {0x2500, 'q', '-'}, {0x2550, 'q', '='}, {0x2502, 'x', '|'}, {0x2551, 'x', '|'},
     {0x250C, 'l', '+'}, {0x2554, 'l', '+'}, {0x2552, 'l', '+'}, {0x2553, 'l', '+'},
@@ -72,6 +73,7 @@ constexpr LineDrawing kLineDrawing[] = {
     {0x2264, 'y', '<'}, {0x2265, 'z', '>'}, {0x03C0, '{', 'n'}, {0x00A3, '}', 'L'},
     {0x2190, ',', '<'}, {0x2192, '+', '>'}, {0x2193, '.', 'v'}, {0x2191, '-', '^'},
 };
+// clang-format on
 
 // The terminal's character for a VT100 line-drawing one, from terminfo's
 // acsc pairs; 0 when it has none.

@@ -12,6 +12,7 @@ struct Fold {
   int expected;
 };
 
+// clang-format off
 const Fold kFolds[] = {
     {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'m', 'M'}, {'`', '`'}, {'{', '{'}, {'@', '@'},
     {'!', '!'}, {'1', '1'}, {' ', ' '}, {0x7F, 0x7F}, {0, 0}, {10, 10}, {13, 13},
@@ -26,6 +27,7 @@ const Fold kFolds[] = {
     {0x95, 'O'}, {0x96, 'U'}, {0x97, 'U'}, {0x98, 'Y'}, {0xA1, 'I'}, {0xA2, 'O'},
     {0xA3, 'U'},
 };
+// clang-format on
 
 TEST(KeyUpcase, FoldsKeysAndCharacters) {
   for (const auto& f : kFolds) {
@@ -39,6 +41,7 @@ struct TextFold {
   const char* expected;
 };
 
+// clang-format off
 const TextFold kTexts[] = {
     {"", ""},
     {"m\x81ller", "M\x9aLLER"},
@@ -47,6 +50,7 @@ const TextFold kTexts[] = {
     {"ABC 123 *.qad", "ABC 123 *.QAD"},
     {"\xe1\xc4\xff", "\xe1\xc4\xff"},
 };
+// clang-format on
 
 TEST(TextUpcase, FoldsInPlaceAndReturnsTheText) {
   for (const auto& t : kTexts) {

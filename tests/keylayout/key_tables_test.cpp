@@ -96,6 +96,7 @@ const CommandRow kCommands[] = {
     {"Word right", 0x7420},
     {"Write block to file", 0x0130},
 };
+// clang-format off
 const KeyNameRow kKeyNames[] = {
     {"<Esc>", 0x001B},
     {"<Enter>", 0x000D},
@@ -186,6 +187,7 @@ const KeyNameRow kKeyNames[] = {
     {"<Alt-Y>", 0x1520},
     {"<Alt-Z>", 0x2C20},
 };
+// clang-format on
 const SetRow kDefaultConfiguration[] = {
     {{0x4820, 0, 0}, "<Up>", "Up one line"},
     {{0x5020, 0, 0}, "<Down>", "Down one line"},

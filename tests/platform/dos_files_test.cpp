@@ -191,6 +191,7 @@ TEST_F(DosFiles, NationalLettersAndThePreferenceOrder) {
   for (const char* name : {"käse.qly", "Äpfel.txt", "äpfel.TXT", "e.qly", "è.qly", "Straße"}) {
     write_text(dir.at(std::string("n/") + name), name);
   }
+  // clang-format off
   const NameCase cases[] = {
       {"n/k\x84se.qly", "n/käse.qly"},        // typed as the listing shows it
       {"N\\K\x8ESE.QLY", "n/käse.qly"},       // an upper-case field's text
@@ -201,6 +202,7 @@ TEST_F(DosFiles, NationalLettersAndThePreferenceOrder) {
       {"n/STRA\xE1" "E", "n/Straße"},
       {"n/n\x84me.qly", "n/näme.qly"},        // a new name is created in UTF-8
   };
+  // clang-format on
   for (const NameCase& c : cases) {
     EXPECT_EQ(resolved(root + c.dos), root + c.host) << c.dos;
   }

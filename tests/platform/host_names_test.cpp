@@ -17,6 +17,7 @@ struct NameCase {
 }  // namespace
 
 TEST(HostNames, ConvertBothWays) {
+  // clang-format off
   const NameCase round_trips[] = {
       {"BOOK.QAD", "BOOK.QAD", false},
       {"k\x84se.qly", "k\xC3\xA4se.qly", false},                  // ä
@@ -25,6 +26,7 @@ TEST(HostNames, ConvertBothWays) {
       {"\xB0\xDB\xFF", "\xE2\x96\x91\xE2\x96\x88\xC2\xA0", false},   // ░ █ and the no-break space
       {"a\x7F" "b", "a\x7F" "b", false},                             // ASCII stays ASCII
   };
+  // clang-format on
   for (const NameCase& c : round_trips) {
     SCOPED_TRACE(c.dos);
     EXPECT_EQ(host_name_from_dos(c.dos), c.host);

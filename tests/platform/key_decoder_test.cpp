@@ -147,6 +147,7 @@ TEST(KeyDecoder, XtermFamilyFunctionKeys) {
 }
 
 TEST(KeyDecoder, RxvtAndLinuxConsole) {
+  // clang-format off
   check_table(
       {
           {"rxvt F1", E + "[11~", {0x3B00}},
@@ -171,6 +172,7 @@ TEST(KeyDecoder, RxvtAndLinuxConsole) {
           {"Linux F5", E + "[[E", {0x3F00}},
       },
       {.family = KeyFamily::Rxvt});
+  // clang-format on
 }
 
 TEST(KeyDecoder, ExtendedKeyboardReports) {
@@ -211,6 +213,7 @@ TEST(KeyDecoder, ApplicationKeypadStaysNumeric) {
 // rxvt's keypad with NumLock off in the application keypad mode: the same
 // bytes as the digits elsewhere, the editing and cursor keys there.
 TEST(KeyDecoder, RxvtKeypadWithNumLockOffIsTheEditingKeys) {
+  // clang-format off
   const std::vector<Case> rxvt = {
       {"0 Ins", E + "Op", {0x5200}},   {"1 End", E + "Oq", {0x4F00}},
       {"2 Down", E + "Or", {0x5000}},  {"3 PgDn", E + "Os", {0x5100}},
@@ -221,6 +224,7 @@ TEST(KeyDecoder, RxvtKeypadWithNumLockOffIsTheEditingKeys) {
       {"the signs stay signs", E + "Ok", {0x4E2B}}, {"keypad Enter", E + "OM", {0x1C0D}},
       {"NumLock on: the digit itself", "7", {0x0837}},
   };
+  // clang-format on
   check_table(rxvt, {.family = KeyFamily::Rxvt});
   const std::vector<Case> others = {
       {"0", E + "Op", {0x5230}}, {"7", E + "Ow", {0x4737}}, {".", E + "On", {0x532E}},
@@ -283,6 +287,7 @@ TEST(KeyDecoder, KittyKeypadCodePoints) {
 // The keys that differ between the terminal families and keymaps, each
 // table under the configuration it names.
 TEST(KeyDecoder, HighTildeNumbersByFamilyAndKeymap) {
+  // clang-format off
   const std::vector<Case> xterm = {
       {"F11", E + "[23~", {}},        {"F12", E + "[24~", {}},
       {"25~ Shift-F3", E + "[25~", {0x5600}}, {"34~ Shift-F10", E + "[34~", {0x5D00}},
@@ -299,6 +304,7 @@ TEST(KeyDecoder, HighTildeNumbersByFamilyAndKeymap) {
       {"Shift-F3", E + "[28~", {0x5600}}, {"Shift-F4", E + "[29~", {0x5700}},
       {"Shift-F5", E + "[31~", {0x5800}}, {"Shift-F8", E + "[34~", {0x5B00}},
   };
+  // clang-format on
   check_table(xterm, {.family = KeyFamily::Xterm});
   check_table(rxvt_and_kernel, {.family = KeyFamily::Rxvt});
   check_table(rxvt_and_kernel, {.family = KeyFamily::Linux, .keymap = LinuxKeymap::Kernel});

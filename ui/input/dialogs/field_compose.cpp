@@ -3,6 +3,7 @@
 
 #include "ui/input/dialogs/field_editor.h"
 
+// clang-format off
 const ComposeRow compose_table[COMPOSE_ROWS] = {
     {'a', "\"\x84" "^\x83" "o\x86" "`\x85" "e\x91" "'\xA0" "-\xA6"},
     {'A', "\"\x8E" "o\x8F" "e\x92" "E\x92"},
@@ -22,6 +23,7 @@ const ComposeRow compose_table[COMPOSE_ROWS] = {
     {'<', "<\xAE"},
     {'>', ">\xAF"},
 };
+// clang-format on
 
 int compose_accented(int base, int mark) {
   for (const ComposeRow& row : compose_table) {
