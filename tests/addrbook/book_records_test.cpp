@@ -295,8 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, BookWriterShortWrite,
                          ::testing::Values(ShortWriteCase{100, 0},                 // the header does not fit
                                            ShortWriteCase{128 + 123 + 50, 2},      // the second entry is cut
                                            ShortWriteCase{128 + 2 * 123 + 1, 3}),  // the third is cut
-                         [](const ::testing::TestParamInfo<ShortWriteCase>& info) {
-                           return "room_" + std::to_string(info.param.room);
+                         [](const ::testing::TestParamInfo<ShortWriteCase>& tested) {
+                           return "room_" + std::to_string(tested.param.room);
                          });
 
 // What the writer writes, the reader reads back: same entries (marks gone),

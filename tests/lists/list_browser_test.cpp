@@ -96,8 +96,8 @@ class ListBrowserTest : public ScreenFixture {
     make_named(names);
   }
 
-  void press(std::initializer_list<KeyCode> keys) {
-    for (KeyCode k : keys) headless_push_key(bios_word(k));
+  void press(std::initializer_list<KeyCode> pressed) {
+    for (KeyCode k : pressed) headless_push_key(bios_word(k));
   }
 
   void use_key_callback(std::function<int16_t(KeyCode, ListNode**)> reaction) {
