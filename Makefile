@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure test run bench clean test-sanitize fuzz install package format format-check
+.PHONY: all configure test run bench clean test-sanitize test-clang tidy fuzz install package format format-check
 PREFIX ?= /usr/local
 
 # The development builds: warnings are errors. A tree configured without
@@ -52,6 +52,19 @@ test-sanitize:
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
+# Every test built with clang++ as well, in a tree of its own: a second
+# compiler's warnings (errors here too) and its reading of the language.
+test-clang:
+	@$(call dev_configured,$(BUILD)-clang) || CXX=clang++ cmake -S . -B $(BUILD)-clang $(DEV_FLAGS) -DCORVANE_BENCHMARKS=OFF
+	cmake --build $(BUILD)-clang -j $(JOBS)
+	cd $(BUILD)-clang && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# clang-tidy (.clang-tidy) over every source file of $(BUILD)'s
+# compile_commands.json; any finding fails. The build comes first: the
+# sources include headers it generates.
+tidy: all
+	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS)
+
 # Each fuzz target for a bounded time from its seed corpus (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 30
 fuzz:
@@ -93,4 +106,4 @@ format:
 	@$(format_sources); printf '%s\n' $$sources | xargs $(CLANG_FORMAT) --style=file -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-clang

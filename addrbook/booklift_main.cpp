@@ -255,12 +255,14 @@ int long_command(int argc, char** argv) {
   command.names.clear();
   for (const std::string& name : dos_names) command.names.push_back(name.c_str());
   const std::size_t names = command.names.size();
+  // Asked once, so that a format is found on every way that uses one.
+  const bool exporting = command.action == "--export", importing = command.action == "--import";
   const BookFormat* format = nullptr;
-  if (command.action == "--export" || command.action == "--import") {
+  if (exporting || importing) {
     format = book_format_find(command.value);
     if (!format) return usage_error("unknown format " + command.value);
   }
-  if (command.action == "--export") {
+  if (exporting) {
     if (names < 1 || names > 2) return usage_error("--export takes BOOK and an optional OUTPUT");
     if (!book_journal_settled(command.names[0])) return STATUS_TORN_BOOK;
     const char* output = names == 2 ? command.names[1] : nullptr;
@@ -272,7 +274,7 @@ int long_command(int argc, char** argv) {
     if (command.has_base_dn) options.base_dn = base_dn.c_str();
     return book_export(format, command.names[0], output, options);
   }
-  if (command.action == "--import") {
+  if (importing) {
     if (!format->read) return usage_error("the format " + command.value + " is only exported");
     if (names != 2) return usage_error("--import takes INPUT and BOOK");
     output_is_stream = host_is_stream_target(command.names[1]);

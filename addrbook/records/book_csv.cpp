@@ -20,8 +20,8 @@ void put_field(std::string* out, const std::string& value) {
   }
   *out += '"';
   std::size_t at = 0;
-  for (std::size_t quote; (quote = value.find('"', at)) != std::string::npos; at = quote + 1) {
-    out->append(value, at, quote + 1 - at);
+  for (std::size_t mark; (mark = value.find('"', at)) != std::string::npos; at = mark + 1) {
+    out->append(value, at, mark + 1 - at);
     *out += '"';
   }
   out->append(value, at, std::string::npos);

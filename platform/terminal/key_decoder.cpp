@@ -287,7 +287,7 @@ bool rxvt_arrow(uint8_t final_byte, NamedKey* key) {
 // what it knows as Shift-F3 and up.
 bool high_tilde_key(uint32_t number, const KeyDecoderConfig& config, NamedKey* key, unsigned* extra) {
   // 23 24 25 26 (27) 28 29 (30) 31 32 33 34: the places of ten keys.
-  static constexpr std::array<int8_t, 12> kPlace = {0, 1, 2, 3, -1, 4, 5, -1, 6, 7, 8, 9};
+  static constexpr std::array<int, 12> kPlace = {0, 1, 2, 3, -1, 4, 5, -1, 6, 7, 8, 9};
   if (number < 23 || number > 34 || kPlace[number - 23] < 0) return false;
   const int place = kPlace[number - 23];
   const bool from_23 = config.family == KeyFamily::Rxvt ||
@@ -383,7 +383,7 @@ bool rxvt_keypad_word(uint8_t final_byte, unsigned mods, uint16_t* result) {
   static constexpr std::array<NamedKey, 10> kKeys = {kIns,  kEnd,  kDown, kPgDn, kLeft,
                                                      kRight, kHome, kUp,   kPgUp, kDel};
   for (std::size_t i = 0; i < kKeys.size(); ++i) {
-    if (kFinals[i] != final_byte) continue;
+    if (static_cast<uint8_t>(kFinals[i]) != final_byte) continue;
     *result = named_word(kKeys[i], mods);
     return true;
   }
@@ -409,7 +409,7 @@ uint16_t ss3_word(const Params& params, uint8_t final_byte, unsigned prefix_mods
   static constexpr char kKeypadFinals[] = "pqrstuvwxyjklmnoXM";
   static constexpr char kKeypadChars[] = "0123456789*+,-./=\r";
   for (std::size_t i = 0; i + 1 < sizeof kKeypadFinals; ++i) {
-    if (kKeypadFinals[i] == final_byte) return keypad_word(static_cast<uint8_t>(kKeypadChars[i]), mods);
+    if (static_cast<uint8_t>(kKeypadFinals[i]) == final_byte) return keypad_word(static_cast<uint8_t>(kKeypadChars[i]), mods);
   }
   return 0;
 }

@@ -140,7 +140,7 @@ bool terminal_charset_build(const char* codeset, bool console_font, const char* 
     text = std::string(1, substitute < 0x7F ? static_cast<char>(substitute) : '?');
     for (const LineDrawing& d : kLineDrawing) {
       if (d.glyph != glyph) continue;
-      const char c = line_drawing ? acs_char(acsc, d.acs) : 0;
+      const char c = line_drawing ? acs_char(acsc, d.acs) : '\0';
       if (c >= 0x20 && c < 0x7F) {
         text = std::string(smacs) + c + rmacs;
       } else {

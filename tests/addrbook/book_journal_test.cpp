@@ -73,7 +73,7 @@ void plant_journal(const std::string& book) {
   close(fd);
 }
 
-enum class Shown { kOld, kNew, kAsFound };
+enum class Shown { kOldBook, kNewBook, kAsFound };
 
 struct StateCase {
   const char* name;
@@ -86,17 +86,17 @@ struct StateCase {
 };
 
 const StateCase kStates[] = {
-    {"NoJournal", false, [] { return kOld; }, nullptr, Shown::kOld, false, ""},
-    {"WrittenTheOverwriteNotBegun", true, [] { return kOld; }, nullptr, Shown::kOld, false, ""},
-    {"TornInTheHeader", true, [] { return torn(512, kOld.size()); }, nullptr, Shown::kOld, false,
+    {"NoJournal", false, [] { return kOld; }, nullptr, Shown::kOldBook, false, ""},
+    {"WrittenTheOverwriteNotBegun", true, [] { return kOld; }, nullptr, Shown::kOldBook, false, ""},
+    {"TornInTheHeader", true, [] { return torn(512, kOld.size()); }, nullptr, Shown::kOldBook, false,
      "was restored after an interrupted save"},
-    {"TornAmongTheEntries", true, [] { return torn(2048, kOld.size()); }, nullptr, Shown::kOld, false,
+    {"TornAmongTheEntries", true, [] { return torn(2048, kOld.size()); }, nullptr, Shown::kOldBook, false,
      "was restored after an interrupted save"},
-    {"TornGrownPastTheOldEnd", true, [] { return torn(4096, 4096); }, nullptr, Shown::kOld, false,
+    {"TornGrownPastTheOldEnd", true, [] { return torn(4096, 4096); }, nullptr, Shown::kOldBook, false,
      "was restored after an interrupted save"},
-    {"OverwriteFinished", true, [] { return kNew; }, nullptr, Shown::kNew, false, ""},
+    {"OverwriteFinished", true, [] { return kNew; }, nullptr, Shown::kNewBook, false, ""},
     {"JournalTorn", true, [] { return kOld; }, [](const std::string& j) { fs::resize_file(j, fs::file_size(j) / 2); },
-     Shown::kOld, false, ""},
+     Shown::kOldBook, false, ""},
     {"BookChangedSince", true, [] { return book_bytes(header_bytes("Other", 1), entries("OTH", 3)); }, nullptr,
      Shown::kAsFound, true, "the journal of that save was kept"},
 };
@@ -131,7 +131,7 @@ class Opened : public JournalFixture, public testing::WithParamInterface<StateCa
   void check_after(const std::string& book, const Bytes& found, const std::string& err) {
     const StateCase& c = GetParam();
     const Bytes after = read_bytes(book);
-    const Bytes& expected = c.after == Shown::kOld ? kOld : c.after == Shown::kNew ? kNew : found;
+    const Bytes& expected = c.after == Shown::kOldBook ? kOld : c.after == Shown::kNewBook ? kNew : found;
     EXPECT_TRUE(after == expected) << "a book of " << after.size() << " bytes";
     EXPECT_EQ(fs::exists(journal_of(book)), c.journal_kept);
     if (c.said[0] == '\0') {
@@ -154,7 +154,7 @@ TEST_P(Opened, ByBookliftList) {
   check_after(book, found, out.err);
   // What it lists is the book as it stands after.
   const bool listed_old = out.out.find("OLD100") != std::string::npos;
-  EXPECT_EQ(listed_old, GetParam().after == Shown::kOld);
+  EXPECT_EQ(listed_old, GetParam().after == Shown::kOldBook);
 }
 
 TEST_P(Opened, BySysbook) {
@@ -170,7 +170,7 @@ TEST_P(Opened, BySysbook) {
   check_after(book, found, err);
   ASSERT_EQ(marks().size(), 1u);
   const bool shown_old = marks()[0].rows[LIST_TOP_ROW + 1].find("OLD100") != std::string::npos;
-  EXPECT_EQ(shown_old, GetParam().after == Shown::kOld);
+  EXPECT_EQ(shown_old, GetParam().after == Shown::kOldBook);
 }
 
 INSTANTIATE_TEST_SUITE_P(Journal, Opened, testing::ValuesIn(kStates), param_name_by(&StateCase::name));

@@ -136,12 +136,12 @@ TEST_P(BookReader, ReadsHeaderAndWholeRecords) {
   EXPECT_EQ(book_read_records(file, &header, &entries), BOOK_READ_DONE);
   std::fclose(file);
 
-  Bytes expected_header(c.file.begin(), c.file.begin() + std::min(c.file.size(), BOOK_HEADER_SIZE));
+  Bytes expected_header(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(std::min(c.file.size(), BOOK_HEADER_SIZE)));
   expected_header.resize(BOOK_HEADER_SIZE, 0);
   EXPECT_EQ(as_bytes(book_header_encode(header)), expected_header);
   ASSERT_EQ(entries.size(), c.entries);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const auto first = c.file.begin() + BOOK_HEADER_SIZE + i * BOOK_ENTRY_SIZE;
+    const auto first = c.file.begin() + static_cast<std::ptrdiff_t>(BOOK_HEADER_SIZE + i * BOOK_ENTRY_SIZE);
     Bytes expected(first, first + BOOK_ENTRY_SIZE);
     expected[0] = 0;
     EXPECT_EQ(as_bytes(book_entry_encode(entries[i])), expected) << "entry " << i;
@@ -295,8 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, BookWriterShortWrite,
                          ::testing::Values(ShortWriteCase{100, 0},                 // the header does not fit
                                            ShortWriteCase{128 + 123 + 50, 2},      // the second entry is cut
                                            ShortWriteCase{128 + 2 * 123 + 1, 3}),  // the third is cut
-                         [](const ::testing::TestParamInfo<ShortWriteCase>& info) {
-                           return "room_" + std::to_string(info.param.room);
+                         [](const ::testing::TestParamInfo<ShortWriteCase>& tested) {
+                           return "room_" + std::to_string(tested.param.room);
                          });
 
 // What the writer writes, the reader reads back: same entries (marks gone),

@@ -342,9 +342,9 @@ TEST_P(RoundTrips, EveryEntryByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTrips,
                          ::testing::Values(RoundTrip{"csv", 4, false}, RoundTrip{"vcard", 4, true},
                                            RoundTrip{"vcard", 3, true}, RoundTrip{"ldif", 4, false}),
-    [](const ::testing::TestParamInfo<RoundTrip>& info) {
-      const std::string format = info.param.format;
-      return format == "vcard" ? format + "_" + std::to_string(info.param.vcard_version) : format;
+    [](const ::testing::TestParamInfo<RoundTrip>& tested) {
+      const std::string format = tested.param.format;
+      return format == "vcard" ? format + "_" + std::to_string(tested.param.vcard_version) : format;
     });
 
 // ---- What each format reads ---------------------------------------------------------
@@ -459,8 +459,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"ldif", "cn: no dn\n"}, MalformedCase{"ldif", "dn: cn=a\nno colon\n"},
                       MalformedCase{"ldif", "dn: cn=a\ncn:: not*base64\n"},
                       MalformedCase{"ldif", "dn: cn=a\ncn:< file:///etc/passwd\n"}),
-    [](const ::testing::TestParamInfo<MalformedCase>& info) {
-      return std::string(info.param.format) + "_" + std::to_string(info.index);
+    [](const ::testing::TestParamInfo<MalformedCase>& tested) {
+      return std::string(tested.param.format) + "_" + std::to_string(tested.index);
     });
 
 // ---- The text mapping's reports ---------------------------------------------------------

@@ -155,9 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{{"old.adr", "new.qad"}, 0, false, {"new.qad", "old.adr"}},
         // further arguments are ignored; the extension is not checked
         ArgumentCase{{"old.adr", "new.txt", "more", "/h"}, 0, false, {"new.txt", "old.adr"}}),
-    [](const ::testing::TestParamInfo<ArgumentCase>& info) {
+    [](const ::testing::TestParamInfo<ArgumentCase>& tested) {
       std::string name;
-      for (const std::string& a : info.param.args) name += (name.empty() ? "" : "_") + param_spelling(a);
+      for (const std::string& a : tested.param.args) name += (name.empty() ? "" : "_") + param_spelling(a);
       return name.empty() ? std::string("no_arguments") : name;
     });
 
@@ -278,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, BookliftSizes,
                                            // reach past the first block)
                                            SizeCase{1024, 0}, SizeCase{1025, 7}, SizeCase{8523, 0},
                                            SizeCase{8524, 95}, SizeCase{17048, 1}),
-    [](const ::testing::TestParamInfo<SizeCase>& info) {
-      return "records_" + std::to_string(info.param.records) + "_tail_" + std::to_string(info.param.tail);
+    [](const ::testing::TestParamInfo<SizeCase>& tested) {
+      return "records_" + std::to_string(tested.param.records) + "_tail_" + std::to_string(tested.param.tail);
     });
 
 struct LookupCase {
@@ -320,9 +320,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{{"korvel.adr"}, 0, {"KORVEL.QAD", "korvel.adr"}, "KORVEL.QAD"},
                       LookupCase{{"Korvel.Adr", "korvel.qad"}, 0, {"Korvel.Adr", "korvel-1.qad", "korvel.qad"}, "korvel.qad"},
                       LookupCase{{"korvel.adr.adr"}, 1, {"korvel.adr.adr"}, ""}),
-    [](const ::testing::TestParamInfo<LookupCase>& info) {
+    [](const ::testing::TestParamInfo<LookupCase>& tested) {
       std::string name;
-      for (const std::string& n : info.param.on_disk) name += (name.empty() ? "" : "_") + param_spelling(n);
+      for (const std::string& n : tested.param.on_disk) name += (name.empty() ? "" : "_") + param_spelling(n);
       return name;
     });
 

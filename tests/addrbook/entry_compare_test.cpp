@@ -44,8 +44,8 @@ const CompareCase kCases[] = {
     {"abcdefghijkl", "ABCDEFGHIJKM", 'L' - 'M'},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, EntryCompare, ::testing::ValuesIn(kCases),
-    [](const ::testing::TestParamInfo<CompareCase>& info) {
-      return param_spelling(info.param.first) + "_vs_" + param_spelling(info.param.second);
+    [](const ::testing::TestParamInfo<CompareCase>& tested) {
+      return param_spelling(tested.param.first) + "_vs_" + param_spelling(tested.param.second);
     });
 
 TEST(EntryCompareField, DoesNotReadPastTheShortName) {

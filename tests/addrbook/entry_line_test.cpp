@@ -44,8 +44,8 @@ const RowCase kRows[] = {
     {{1, "", "", ""}, kAddNewRow},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, EntryLineRows, ::testing::ValuesIn(kRows),
-    [](const ::testing::TestParamInfo<RowCase>& info) {
-      const EntrySpec& e = info.param.entry;
+    [](const ::testing::TestParamInfo<RowCase>& tested) {
+      const EntrySpec& e = tested.param.entry;
       const std::string index = e.short_name.empty() ? "add_new" : param_spelling(e.short_name);
       return (e.flags & ENTRY_FLAG_MARKED) ? "marked_" + index : index;
     });
@@ -93,10 +93,10 @@ const MarkerCase kMarkers[] = {
     {1, LIST_LINE_SINGLE | LIST_LINE_CURSOR, 0, 0},
 };
 // Named by the node and the flags it is drawn with.
-std::string marker_case_name(const ::testing::TestParamInfo<MarkerCase>& info) {
+std::string marker_case_name(const ::testing::TestParamInfo<MarkerCase>& tested) {
   static const char* const kNodes[] = {"first", "middle", "last"};
-  std::string name = kNodes[info.param.node];
-  const uint16_t flags = info.param.flags;
+  std::string name = kNodes[tested.param.node];
+  const uint16_t flags = tested.param.flags;
   if (flags & LIST_LINE_TOP) name += "_top";
   if (flags & LIST_LINE_BOTTOM) name += "_bottom";
   if (flags & LIST_LINE_SINGLE) name += "_single";

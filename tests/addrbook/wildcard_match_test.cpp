@@ -24,8 +24,8 @@ uint16_t run_match(const char* pattern, const char* text) {
 class MatchTable : public ::testing::TestWithParam<MatchCase> {};
 
 // Each case named by its pattern and text, spelt out.
-const auto kMatchName = [](const ::testing::TestParamInfo<MatchCase>& info) {
-  return param_fit(param_spelling(info.param.pattern) + "_on_" + param_spelling(info.param.text), info.index);
+const auto kMatchName = [](const ::testing::TestParamInfo<MatchCase>& tested) {
+  return param_fit(param_spelling(tested.param.pattern) + "_on_" + param_spelling(tested.param.text), tested.index);
 };
 
 TEST_P(MatchTable, GivesTheExpectedAnswer) {

@@ -365,6 +365,7 @@ TEST_F(LinkedListTest, SortInNodeModeFailsWithFourAndChangesNothing) {
   EXPECT_EQ(list_error, LIST_NOT_IN_NODE_MODE);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(letters(list), "cba");
+  counter = nullptr;  // not left pointing at this test's frame
 }
 
 // Memory exhaustion at each allocation of an add: result 0 or null, error 1,

@@ -96,8 +96,8 @@ class ListBrowserTest : public ScreenFixture {
     make_named(names);
   }
 
-  void press(std::initializer_list<KeyCode> keys) {
-    for (KeyCode k : keys) headless_push_key(bios_word(k));
+  void press(std::initializer_list<KeyCode> pressed) {
+    for (KeyCode k : pressed) headless_push_key(bios_word(k));
   }
 
   void use_key_callback(std::function<int16_t(KeyCode, ListNode**)> reaction) {
@@ -153,7 +153,7 @@ class ListBrowserTest : public ScreenFixture {
   static int16_t handle_key(KeyCode key, int16_t row, ListBrowser* b, ListNode** cursor) {
     EXPECT_EQ(b, &self->browser);
     self->keys.push_back({key, row, self->index_of(*cursor)});
-    return self->on_key ? self->on_key(key, cursor) : 0;
+    return self->on_key ? self->on_key(key, cursor) : int16_t{0};
   }
 
   static inline ListBrowserTest* self = nullptr;
@@ -402,7 +402,7 @@ TEST_F(ListBrowserTest, EscRouting) {
     browser.options = c.options;
     const KeyCode answer = c.returns_for_x;
     on_key = [answer](KeyCode key, ListNode**) -> int16_t {
-      return key == 'x' ? static_cast<int16_t>(answer) : 0;
+      return key == 'x' ? static_cast<int16_t>(answer) : int16_t{0};
     };
     browser.handle_key = c.callback ? handle_key : nullptr;
     key_filter = [](KeyCode k) -> KeyCode { return k == KEY_F10 ? 0xFFFF : k; };

@@ -709,11 +709,11 @@ TEST_P(KilledAnywhere, TheFileIsOldOrNewWhole) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     close(watch);
-    const bool whole = file_text(target) == old_text || file_text(target) == new_text;
-    watched_torn += !whole;
+    const bool intact = file_text(target) == old_text || file_text(target) == new_text;
+    watched_torn += !intact;
     const HostJournalCheck check = host_journal_recover(target.c_str());
     // Whole: the journal is cleared (or already gone); torn: put back from it.
-    if (whole) {
+    if (intact) {
       EXPECT_TRUE(check.outcome == HOST_JOURNAL_CLEARED || check.outcome == HOST_JOURNAL_NONE) << check.message;
     } else {
       EXPECT_EQ(check.outcome, HOST_JOURNAL_RESTORED) << check.message;
@@ -734,4 +734,4 @@ TEST_P(KilledAnywhere, TheFileIsOldOrNewWhole) {
 
 const KillCase kKillCases[] = {{"ByRename", false}, {"InPlaceWithAHardLink", true}};
 INSTANTIATE_TEST_SUITE_P(Ways, KilledAnywhere, testing::ValuesIn(kKillCases),
-                         [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<KillCase>& tested) { return std::string(tested.param.name); });

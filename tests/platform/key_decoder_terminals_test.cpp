@@ -678,8 +678,8 @@ TEST_P(KeyDecoderTerminals, EachKeyGivesThePcKeyboardsWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyDecoderTerminals, ::testing::ValuesIn(every_setup_and_group()),
-                         [](const ::testing::TestParamInfo<SetupKeys>& info) {
-                           return param_name(std::string(info.param.setup->name) + " " + info.param.group->name);
+                         [](const ::testing::TestParamInfo<SetupKeys>& tested) {
+                           return param_name(std::string(tested.param.setup->name) + " " + tested.param.group->name);
                          });
 
 // A departure stands for a key of the forms, once, and says what they do not:

@@ -89,7 +89,7 @@ const std::string kOld = pattern(3 * 512 * 1024 + 777, 'a');       // longer tha
 const std::string kNewShorter = pattern(2 * 512 * 1024 + 99, 'A');
 const std::string kNewLonger = pattern(4 * 512 * 1024 + 5, '0');
 
-enum class Book { kOld, kNew, kTorn, kOther };
+enum class Book { kOldBook, kNewBook, kTorn, kOther };
 
 struct StateCase {
   const char* name;
@@ -109,38 +109,38 @@ const auto kAsOld = [](const std::string& o, const std::string&) { return o; };
 const auto kAsNew = [](const std::string&, const std::string& n) { return n; };
 
 const StateCase kStates[] = {
-    {"NoJournal", false, &kNewShorter, kAsOld, nullptr, false, HOST_JOURNAL_NONE, Book::kOld, false},
-    {"CompleteBeforeTheOverwrite", true, &kNewShorter, kAsOld, nullptr, false, HOST_JOURNAL_CLEARED, Book::kOld,
+    {"NoJournal", false, &kNewShorter, kAsOld, nullptr, false, HOST_JOURNAL_NONE, Book::kOldBook, false},
+    {"CompleteBeforeTheOverwrite", true, &kNewShorter, kAsOld, nullptr, false, HOST_JOURNAL_CLEARED, Book::kOldBook,
      false},
     {"TornAfterOnePiece", true, &kNewShorter,
      [](const std::string& o, const std::string& n) { return torn(o, n, 512, o.size()); }, nullptr, false,
-     HOST_JOURNAL_RESTORED, Book::kOld, false},
+     HOST_JOURNAL_RESTORED, Book::kOldBook, false},
     {"TornAtAChunkBoundary", true, &kNewShorter,
      [](const std::string& o, const std::string& n) { return torn(o, n, 1 << 20, o.size()); }, nullptr, false,
-     HOST_JOURNAL_RESTORED, Book::kOld, false},
+     HOST_JOURNAL_RESTORED, Book::kOldBook, false},
     {"TornAllNewButNotYetCut", true, &kNewShorter,
      [](const std::string& o, const std::string& n) { return torn(o, n, n.size(), o.size()); }, nullptr, false,
-     HOST_JOURNAL_RESTORED, Book::kOld, false},
+     HOST_JOURNAL_RESTORED, Book::kOldBook, false},
     {"TornWhileGrowing", true, &kNewLonger,
      [](const std::string& o, const std::string& n) { return torn(o, n, 1 << 20, o.size()); }, nullptr, false,
-     HOST_JOURNAL_RESTORED, Book::kOld, false},
+     HOST_JOURNAL_RESTORED, Book::kOldBook, false},
     {"TornGrownBeyondTheOldLength", true, &kNewLonger,
      [](const std::string& o, const std::string& n) { return torn(o, n, 2 << 20, 2 << 20); }, nullptr, false,
-     HOST_JOURNAL_RESTORED, Book::kOld, false},
+     HOST_JOURNAL_RESTORED, Book::kOldBook, false},
     {"TornGrownSpaceNotYetFilled", true, &kNewLonger,
      [](const std::string& o, const std::string& n) {
        std::string book = torn(o, n, 1 << 20, o.size());
        return book + std::string(2 << 20, '\0').substr(0, (2 << 20) - o.size());
      },
-     nullptr, false, HOST_JOURNAL_RESTORED, Book::kOld, false},
-    {"OverwriteFinished", true, &kNewShorter, kAsNew, nullptr, false, HOST_JOURNAL_CLEARED, Book::kNew, false},
-    {"OverwriteFinishedLonger", true, &kNewLonger, kAsNew, nullptr, false, HOST_JOURNAL_CLEARED, Book::kNew, false},
+     nullptr, false, HOST_JOURNAL_RESTORED, Book::kOldBook, false},
+    {"OverwriteFinished", true, &kNewShorter, kAsNew, nullptr, false, HOST_JOURNAL_CLEARED, Book::kNewBook, false},
+    {"OverwriteFinishedLonger", true, &kNewLonger, kAsNew, nullptr, false, HOST_JOURNAL_CLEARED, Book::kNewBook, false},
     // A journal that fails its digest was never complete: the book was not
     // touched, whatever it looks like.
     {"JournalCutShort", true, &kNewShorter, kAsOld, [](const std::string& j) { truncate_by(j, 4096); }, false,
-     HOST_JOURNAL_CLEARED, Book::kOld, false},
+     HOST_JOURNAL_CLEARED, Book::kOldBook, false},
     {"JournalWithoutItsDigest", true, &kNewShorter, kAsOld, [](const std::string& j) { truncate_by(j, 8); }, false,
-     HOST_JOURNAL_CLEARED, Book::kOld, false},
+     HOST_JOURNAL_CLEARED, Book::kOldBook, false},
     {"JournalWithAFlippedByte", true, &kNewShorter,
      [](const std::string& o, const std::string& n) { return torn(o, n, 512, o.size()); },
      [](const std::string& j) { flip_byte(j, 200000); }, false, HOST_JOURNAL_CLEARED, Book::kTorn, false},
@@ -182,10 +182,10 @@ TEST_P(JournalStates, TheOpenerLeavesTheBookOldOrNewOrUntouched) {
   EXPECT_EQ(check.outcome, c.outcome);
   const std::string after = read_text(book);
   switch (c.after) {
-    case Book::kOld:
+    case Book::kOldBook:
       EXPECT_TRUE(after == kOld) << "a book of " << after.size() << " bytes, not the old one";
       break;
-    case Book::kNew:
+    case Book::kNewBook:
       EXPECT_TRUE(after == new_text) << "a book of " << after.size() << " bytes, not the new one";
       break;
     case Book::kTorn:

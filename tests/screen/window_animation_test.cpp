@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ExplodeImplodeBoxes,
                                            BoxCountCase{20, 7, 6, 5},
                                            BoxCountCase{12, 10, 6, 5},
                                            BoxCountCase{80, 25, 30, 29}),
-    [](const ::testing::TestParamInfo<BoxCountCase>& info) {
-      return std::to_string(info.param.width) + "_by_" + std::to_string(info.param.height);
+    [](const ::testing::TestParamInfo<BoxCountCase>& tested) {
+      return std::to_string(tested.param.width) + "_by_" + std::to_string(tested.param.height);
     });
 
 TEST_F(WindowFixture, TwoRowWindowLeavesTheRowBelowAlone) {
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ZoomBoxes,
                          ::testing::Values(ZoomCase{0, 0}, ZoomCase{1, 0}, ZoomCase{2, 1}, ZoomCase{5, 4},
                                            ZoomCase{9, 8}, ZoomCase{10, 5}, ZoomCase{30, 8}, ZoomCase{60, 9},
                                            ZoomCase{78, 10}),
-    [](const ::testing::TestParamInfo<ZoomCase>& info) { return "steps_" + std::to_string(info.param.steps); });
+    [](const ::testing::TestParamInfo<ZoomCase>& tested) { return "steps_" + std::to_string(tested.param.steps); });
 
 TEST_F(WindowFixture, ZoomStepsCountTheLongestChange) {
   // Growing from 2 x 2 to 40 x 12 while moving 3 columns: 38 steps, a box

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameStyleCase{2, {0xDC, 0xDC, 0xDC, 0xDE, 0xDF, 0xDF, 0xDF, 0xDD}},
                       FrameStyleCase{3, {0xDA, 0xC4, 0xBF, 0xB3, 0xD9, 0xC4, 0xC0, 0xB3}},
                       FrameStyleCase{4, {0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA}}),
-    [](const ::testing::TestParamInfo<FrameStyleCase>& info) { return "style_" + std::to_string(info.param.style); });
+    [](const ::testing::TestParamInfo<FrameStyleCase>& tested) { return "style_" + std::to_string(tested.param.style); });
 
 TEST_F(WindowFixture, FrameStyleSelection) {
   EXPECT_EQ(set_frame_style(3), 0);

@@ -96,5 +96,5 @@ inline std::string param_fit(std::string name, std::size_t index) {
 // The name generator for a table whose cases say what they are in `member`.
 template <class Case, class Text>
 auto param_name_by(Text Case::*member) {
-  return [member](const ::testing::TestParamInfo<Case>& info) { return param_name(info.param.*member); };
+  return [member](const ::testing::TestParamInfo<Case>& tested) { return param_name(tested.param.*member); };
 }

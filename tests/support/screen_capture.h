@@ -35,10 +35,10 @@ struct ScreenCapture {
   // 1-based column and row, as the programs place their texts.
   std::string placed_text(int col, int row, int count) const { return text(col - 1, row - 1, count); }
   // The `count` cells from `col` of each row from `top` down, up to the first
-  // row whose cells are all blank or `rows` rows (0-based).
-  std::vector<std::string> texts_down_to_blank(int col, int top, int count, int rows) const {
+  // row whose cells are all blank or `height` rows (0-based).
+  std::vector<std::string> texts_down_to_blank(int col, int top, int count, int height) const {
     std::vector<std::string> out;
-    for (int r = top; r < top + rows; ++r) {
+    for (int r = top; r < top + height; ++r) {
       std::string cells = text(col, r, count);
       if (cells == std::string(static_cast<std::size_t>(count), ' ')) break;
       out.push_back(std::move(cells));

@@ -115,7 +115,7 @@ void type_character(Edit& e, int key) {
   const int len = e.length();
   if (len >= e.width || e.cursor > len) return;  // a full field takes nothing
   if (insert_mode) {
-    std::memmove(e.text + e.cursor + 1, e.text + e.cursor, static_cast<std::size_t>(len - e.cursor + 1));
+    std::memmove(e.text + e.cursor + 1, e.text + e.cursor, static_cast<std::size_t>(len - e.cursor) + 1);
   } else if (e.cursor == len) {
     e.text[len + 1] = 0;
   }

@@ -101,7 +101,7 @@ int file_choose(char* text, int width) {
     beep();
     return 0;
   }
-  std::memcpy(path, text, text_len);
+  std::memcpy(path, text, text_len);  // NOLINT(bugprone-not-null-terminated-result): path is zeroed and longer
 
   // The case of the first letter typed sets the case of the list: lower
   // case, or upper case as DOS gives names; with no letter, as found.

@@ -14,11 +14,8 @@
 void form_step(KeyCode key, int* current, int count) {
   switch (key) {
     case KEY_ESC:
-      if (*current == 1 && field_changed == 0) {
-        *current = count + 1;
-      } else if (confirm_quit()) {
-        *current = count + 1;
-      }
+      // Asked only when the form has changes or is past its first field.
+      if ((*current == 1 && field_changed == 0) || confirm_quit()) *current = count + 1;
       break;
     case KEY_UP:
       if (*current > 1) --*current;
