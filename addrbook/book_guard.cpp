@@ -187,8 +187,7 @@ void book_saved(const char* file_name, const char* target, bool written) {
       return;
     }
     char line[4200];
-    std::snprintf(line, sizeof line,
-                  "sysbook: \"%s\" was changed by another program; your version was saved as \"%s\"",
+    std::snprintf(line, sizeof line, "sysbook: \"%s\" was changed by another program; your version was saved as \"%s\"",
                   host_name_for_message(file_name).c_str(), host_name_for_message(target).c_str());
     host_exit_notice(line);
     return;

@@ -156,8 +156,8 @@ int convert_command(int count, char** arguments, bool switches) {
 }
 
 struct LongCommand {
-  std::string action;   // "--export", "--import", "--list", "--query"
-  std::string value;    // its FORMAT or PATTERN
+  std::string action;  // "--export", "--import", "--list", "--query"
+  std::string value;   // its FORMAT or PATTERN
   std::vector<const char*> names;
   bool force = false;
   bool merge = false;
@@ -221,7 +221,8 @@ int long_command(int argc, char** argv) {
     } else if (argument == "--merge") {
       command.merge = true;
     } else if (name == "--long-name") {
-      if (!option_value(argument, "--long-name", argc, argv, &i, &value)) return usage_error("--long-name needs a TEXT");
+      if (!option_value(argument, "--long-name", argc, argv, &i, &value))
+        return usage_error("--long-name needs a TEXT");
       command.has_long_name = true;
       command.long_name = value;
     } else if (name == "--base-dn") {
@@ -244,14 +245,16 @@ int long_command(int argc, char** argv) {
     return usage_error("--force, --merge and --long-name go with --import only");
   }
   if (command.force && command.merge) return usage_error("--force and --merge do not go together");
-  if (command.vcard_version != 4 && command.action != "--export") return usage_error("--vcard-version goes with --export only");
+  if (command.vcard_version != 4 && command.action != "--export")
+    return usage_error("--vcard-version goes with --export only");
   if (command.has_base_dn && (command.action != "--export" || command.value != "ldif")) {
     return usage_error("--base-dn goes with --export ldif only");
   }
 
   // The names as the host spells them, to the program's code page 437.
   std::vector<std::string> dos_names;
-  for (const char* name : command.names) dos_names.push_back(std::strcmp(name, "-") == 0 ? "-" : host_name_from_host(name));
+  for (const char* name : command.names)
+    dos_names.push_back(std::strcmp(name, "-") == 0 ? "-" : host_name_from_host(name));
   command.names.clear();
   for (const std::string& name : dos_names) command.names.push_back(name.c_str());
   const std::size_t names = command.names.size();
@@ -300,7 +303,7 @@ int long_command(int argc, char** argv) {
 // had reached it), or done before the request was seen.
 void tell_stopped(int signal_number, bool finished) {
   const char* name = sigabbrev_np(signal_number);
-  const char* left = finished ? " once the work was done"
+  const char* left = finished           ? " once the work was done"
                      : output_is_stream ? "; the output is not complete"
                                         : "; nothing was written";
   std::fprintf(stderr, "booklift: stopped by SIG%s%s\n", name ? name : "?", left);

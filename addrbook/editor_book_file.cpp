@@ -69,8 +69,8 @@ struct OpenedBook {
 OpenedBook opened_book;
 
 void report_unreadable(const char* file_name, const char* reason) {
-  std::fprintf(stderr, "sysbook: cannot read the address book \"%s\": %s\n",
-               host_name_for_message(file_name).c_str(), reason);
+  std::fprintf(stderr, "sysbook: cannot read the address book \"%s\": %s\n", host_name_for_message(file_name).c_str(),
+               reason);
 }
 
 }  // namespace
@@ -159,8 +159,7 @@ void save_error_box(const char* file_name, int error, bool unreachable) {
     const std::size_t length = std::strlen(file_name);
     const char* shown = length > kMostNameShown ? file_name + length - kMostNameShown : file_name;
     msgbox_add_line(&box, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), shown);
-    const std::string reason =
-        std::string(unreachable ? text_unreachable : "") + std::strerror(error ? error : EIO);
+    const std::string reason = std::string(unreachable ? text_unreachable : "") + std::strerror(error ? error : EIO);
     msgbox_add_line(&box, static_cast<uint16_t>(attr_normal | ATTR_CENTRE), reason.c_str());
   }
   msgbox_run(&box, nullptr, MSGBOX_PROMPT | MSGBOX_STYLE_RED, kBoxMargin);
@@ -185,7 +184,8 @@ int book_keep_copy(LinkedList* list, const char* file_name, const BookSaveFailur
   }
   if (kept) {
     char line[8400];
-    std::snprintf(line, sizeof line, "sysbook: the address book \"%s\" could not be written (%s%s); your version was saved as \"%s\"",
+    std::snprintf(line, sizeof line,
+                  "sysbook: the address book \"%s\" could not be written (%s%s); your version was saved as \"%s\"",
                   shown.c_str(), failure.unreachable ? "its server cannot be reached: " : "", reason,
                   host_name_for_message(copy).c_str());
     host_exit_notice(line);

@@ -42,8 +42,13 @@ const char kHelpClose[] = " Any key returns to the list ";
 }  // namespace
 
 // Rows 1 to 23 with its shadow on row 24: sysbook leaves row 25 alone.
-WindowTemplate book_help_window = {.col = 3, .row = 1, .width = 76, .height = 23,
-                                   .flags = kShadowZoom | 0x07, .attr = 0x07, .fill = ' ',
+WindowTemplate book_help_window = {.col = 3,
+                                   .row = 1,
+                                   .width = 76,
+                                   .height = 23,
+                                   .flags = kShadowZoom | 0x07,
+                                   .attr = 0x07,
+                                   .fill = ' ',
                                    .frame_style = kDoubleFrame};
 
 void book_help() {

@@ -25,37 +25,79 @@ const WindowColours kColours[] = {
 
 }  // namespace
 
-WindowTemplate book_list_window = {.col = 30, .row = 3, .width = 48, .height = 19,
-                                   .flags = kShadowZoom | 0x07, .attr = 0x07, .fill = ' ',
+WindowTemplate book_list_window = {.col = 30,
+                                   .row = 3,
+                                   .width = 48,
+                                   .height = 19,
+                                   .flags = kShadowZoom | 0x07,
+                                   .attr = 0x07,
+                                   .fill = ' ',
                                    .frame_style = kSingleFrame};
-WindowTemplate entry_form_window = {.col = 3, .row = 6, .width = 76, .height = 7,
-                                    .flags = kShadowZoom | 0x07, .attr = 0x07, .fill = ' ',
+WindowTemplate entry_form_window = {.col = 3,
+                                    .row = 6,
+                                    .width = 76,
+                                    .height = 7,
+                                    .flags = kShadowZoom | 0x07,
+                                    .attr = 0x07,
+                                    .fill = ' ',
                                     .frame_style = kDoubleFrame};
-WindowTemplate search_window = {.col = 19, .row = 18, .width = 42, .height = 3,
-                                .flags = 0x07, .attr = 0x07, .fill = ' ',
+WindowTemplate search_window = {.col = 19,
+                                .row = 18,
+                                .width = 42,
+                                .height = 3,
+                                .flags = 0x07,
+                                .attr = 0x07,
+                                .fill = ' ',
                                 .frame_style = kSingleFrame};
-WindowTemplate long_name_window = {.col = 12, .row = 12, .width = 55, .height = 3,
-                                   .flags = 0x07, .attr = 0x07, .fill = ' ',
+WindowTemplate long_name_window = {.col = 12,
+                                   .row = 12,
+                                   .width = 55,
+                                   .height = 3,
+                                   .flags = 0x07,
+                                   .attr = 0x07,
+                                   .fill = ' ',
                                    .frame_style = kSingleFrame};
 
 // Over the middle of the book list, just wide enough for its text.
-WindowTemplate sort_wait_window = {.col = 46, .row = 11, .width = 15, .height = 3,
-                                   .flags = 0x07, .attr = 0x07, .fill = ' ',
+WindowTemplate sort_wait_window = {.col = 46,
+                                   .row = 11,
+                                   .width = 15,
+                                   .height = 3,
+                                   .flags = 0x07,
+                                   .attr = 0x07,
+                                   .fill = ' ',
                                    .frame_style = kSingleFrame};
 
 FieldDescriptor long_name_field = {.col = 3, .row = 1, .width = 48, .type = FIELD_TEXT};
 FieldDescriptor entry_form_fields[3] = {
-    {.col = 12, .row = 2, .width = 11, .type = FIELD_TEXT | FIELD_UPPER,
-     .attr_active = kFormFieldActive, .attr_inactive = kFormFieldInactive},
-    {.col = 12, .row = 3, .width = 48, .type = FIELD_TEXT,
-     .attr_active = kFormFieldActive, .attr_inactive = kFormFieldInactive},
-    {.col = 12, .row = 4, .width = 58, .type = FIELD_TEXT,
-     .attr_active = kFormFieldActive, .attr_inactive = kFormFieldInactive},
+    {.col = 12,
+     .row = 2,
+     .width = 11,
+     .type = FIELD_TEXT | FIELD_UPPER,
+     .attr_active = kFormFieldActive,
+     .attr_inactive = kFormFieldInactive},
+    {.col = 12,
+     .row = 3,
+     .width = 48,
+     .type = FIELD_TEXT,
+     .attr_active = kFormFieldActive,
+     .attr_inactive = kFormFieldInactive},
+    {.col = 12,
+     .row = 4,
+     .width = 58,
+     .type = FIELD_TEXT,
+     .attr_active = kFormFieldActive,
+     .attr_inactive = kFormFieldInactive},
 };
 FieldDescriptor search_field = {.col = 16, .row = 1, .width = 22, .type = FIELD_TEXT | FIELD_UPPER};
 
 // No idle limit, Esc ends the browse, the library's attributes.
-ListBrowser book_browser = {.list = &address_book, .format_line = entry_line, .handle_key = book_key,
-                            .col = 4, .row = 2, .width = 41, .rows = 13};
+ListBrowser book_browser = {.list = &address_book,
+                            .format_line = entry_line,
+                            .handle_key = book_key,
+                            .col = 4,
+                            .row = 2,
+                            .width = 41,
+                            .rows = 13};
 
 void colour_setup() { window_colours_apply(kColours); }

@@ -24,8 +24,7 @@ const std::string& layout_path() {
   list_init(list, sizeof(KeyDefinition), LIST_COPY, 0);
   bool whole = true;
   for (int i = 0; i < BINDINGS; ++i) {
-    const KeyDefinition d{{0x0B, static_cast<KeyCode>(0x41 + i % 26), 0},
-                          static_cast<uint16_t>(0x0120 + i % 27)};
+    const KeyDefinition d{{0x0B, static_cast<KeyCode>(0x41 + i % 26), 0}, static_cast<uint16_t>(0x0120 + i % 27)};
     whole = list_append(list, &d) && whole;
   }
   const KeyDefinition end{};

@@ -43,7 +43,9 @@ Cells busy_screen(int selected_row) {
   }
   for (int row = 3; row <= 21; ++row) {
     char line[80];
-    std::snprintf(line, sizeof line, " %-18s %-30s %-18s", "Kr\x84mer, J\x81rgen", "Hauptstra\xE1" "e 12, 8001 Z\x81rich",
+    std::snprintf(line, sizeof line, " %-18s %-30s %-18s", "Kr\x84mer, J\x81rgen",
+                  "Hauptstra\xE1"
+                  "e 12, 8001 Z\x81rich",
                   "MAIL/1A2B/USR");
     put_text(&cells, 4, row, line, row == selected_row ? 0x70 : 0x1E);
   }
@@ -103,7 +105,10 @@ void BM_OneRowChange(benchmark::State& state) {
   const Cells before = busy_screen(10);
   Cells after = before;
   for (int col = 0; col < HOST_SCREEN_COLS; ++col) put(&after, col, 10, '-', 0x4F);
-  put_text(&after, 5, 10, "M\x81ller, Hans      Bahnhofstra\xE1" "e 1, 3000 Bern     MAIL/9F00/USR", 0x4F);
+  put_text(&after, 5, 10,
+           "M\x81ller, Hans      Bahnhofstra\xE1"
+           "e 1, 3000 Bern     MAIL/9F00/USR",
+           0x4F);
   const std::size_t full = time_change(state, before, after);
   state.counters["full_redraw_bytes"] = static_cast<double>(full);
 }

@@ -49,7 +49,8 @@ std::vector<AddressEntry> make_book(int entries, Order order, bool ties) {
     std::mt19937 rng(26);
     std::shuffle(all.begin(), all.end(), rng);
   } else if (order == kReversed) {
-    std::stable_sort(all.begin(), all.end(), [&](const AddressEntry& a, const AddressEntry& b) { return before(b, a); });
+    std::stable_sort(all.begin(), all.end(),
+                     [&](const AddressEntry& a, const AddressEntry& b) { return before(b, a); });
   }
   // kSorted: made in order.
   return all;

@@ -21,7 +21,10 @@ void draw_screen() {
   video_put_text(3, 1, "Corvane Mail \x01screen demo\x01", 80);
 
   attr_current = attr_normal;
-  video_put_text(3, 3, "Toggles: \x01" "bright\x01 normal \x02swapped\x02 back", 80);
+  video_put_text(3, 3,
+                 "Toggles: \x01"
+                 "bright\x01 normal \x02swapped\x02 back",
+                 80);
   video_put_text(3, 5, "Bytes 00-1F:", 80);
   put_bytes(16, 4, 0x00, 0x1F, 0x07);
   video_put_text(3, 6, "Bytes 7F FF:", 80);
@@ -42,7 +45,10 @@ void draw_screen() {
   video_put_text(3, 14, "Last key: none", 80);
   video_fill(' ', static_cast<uint8_t>(attr_reverse), 0, 24, 80);
   attr_current = attr_reverse;
-  video_put_text(3, 25, "\x01" "Esc\x01 ends the demo", 80);
+  video_put_text(3, 25,
+                 "\x01"
+                 "Esc\x01 ends the demo",
+                 80);
   attr_current = attr_normal;
 }
 

@@ -47,15 +47,13 @@ void path_too_long() {
 
 }  // namespace
 
-bool home_mailbox_path(const char* home, uint32_t object_id, const char* name, char* out,
-                       std::size_t out_size) {
+bool home_mailbox_path(const char* home, uint32_t object_id, const char* name, char* out, std::size_t out_size) {
   char joined[EDITOR_PATH_MAX * 2 + 32];
   int length;
   if (home[0] != '\0') {
     length = std::snprintf(joined, sizeof joined, "%s/%s", home, name);
   } else {
-    length = std::snprintf(joined, sizeof joined, "SYS:MAIL/%lX/%s",
-                           static_cast<unsigned long>(object_id), name);
+    length = std::snprintf(joined, sizeof joined, "SYS:MAIL/%lX/%s", static_cast<unsigned long>(object_id), name);
   }
   if (length < 0 || length > EDITOR_PATH_MAX || static_cast<std::size_t>(length) >= out_size ||
       static_cast<std::size_t>(length) >= sizeof joined) {
@@ -83,8 +81,7 @@ bool layout_extension(char* path, std::size_t out_size) {
 void read_definitions(LinkedList* list) {
   if (!window_open(read_window)) return;
   window_set_title(" Read which definition file? ");
-  FieldDescriptor name_field{.col = 2, .row = 1, .width = READ_NAME_WIDTH,
-                             .type = FIELD_FILE_NAME | FIELD_UPPER};
+  FieldDescriptor name_field{.col = 2, .row = 1, .width = READ_NAME_WIDTH, .type = FIELD_FILE_NAME | FIELD_UPPER};
   if (field_edit(&name_field, editor_read_name) == KEY_ESC) {
     window_close();
     return;
@@ -143,6 +140,7 @@ void write_definitions(LinkedList* list) {
   if (!layout_write_checked(path, editor_header, list, list->tail, &error)) {
     // The system's reason below the name: a full disk, no permission, ...
     const bool held = error == EBUSY && *layout_lock_holder();
-    notice("Error writing keyboard definition file", path, held ? layout_lock_holder() : std::strerror(error ? error : EIO));
+    notice("Error writing keyboard definition file", path,
+           held ? layout_lock_holder() : std::strerror(error ? error : EIO));
   }
 }

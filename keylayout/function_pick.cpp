@@ -64,8 +64,12 @@ bool select_function(KeyDefinition* definition) {
   fill_pick_list();
   if (function_pick_list.count == 0 || !window_open(function_window)) return false;
   window_set_title(" Select a function ");
-  ListBrowser browser{.list = &function_pick_list, .format_line = function_line,
-                      .handle_key = function_type_ahead, .col = 2, .row = 1, .width = 30,
+  ListBrowser browser{.list = &function_pick_list,
+                      .format_line = function_line,
+                      .handle_key = function_type_ahead,
+                      .col = 2,
+                      .row = 1,
+                      .width = 30,
                       .rows = 15};
   list_browse(&browser);
   window_close();

@@ -18,7 +18,7 @@ constexpr std::size_t KEY_LONG_NAME_SIZE = 51;
 constexpr std::size_t KEY_RESERVED_SIZE = 75;
 
 // Offsets in the file.
-constexpr std::size_t KEY_DEF_OFFSET_KEYS = 0;       // three words
+constexpr std::size_t KEY_DEF_OFFSET_KEYS = 0;  // three words
 constexpr std::size_t KEY_DEF_OFFSET_COMMAND = 6;
 constexpr std::size_t KEY_HDR_OFFSET_LONG_NAME = 0;
 constexpr std::size_t KEY_HDR_OFFSET_SYSTEM_FILE = 51;

@@ -37,8 +37,7 @@ const char* key_sequence_text(const KeyDefinition& definition) {
     } else {
       std::snprintf(fragment, sizeof fragment, "<%d>", static_cast<int16_t>(code));
     }
-    used += static_cast<std::size_t>(
-        std::snprintf(key_text + used, sizeof key_text - used, "%s", fragment));
+    used += static_cast<std::size_t>(std::snprintf(key_text + used, sizeof key_text - used, "%s", fragment));
   }
   return key_text;
 }

@@ -33,20 +33,45 @@ constexpr uint8_t SINGLE_LINE = 3;
 
 }  // namespace
 
-WindowTemplate key_entry_window = {.col = 16, .row = 6, .width = 50, .height = 11,
-                                   .flags = SHADOW_STILL | 0x07, .attr = 0x07, .fill = ' ',
+WindowTemplate key_entry_window = {.col = 16,
+                                   .row = 6,
+                                   .width = 50,
+                                   .height = 11,
+                                   .flags = SHADOW_STILL | 0x07,
+                                   .attr = 0x07,
+                                   .fill = ' ',
                                    .frame_style = SINGLE_LINE};
-WindowTemplate function_window = {.col = 20, .row = 5, .width = 40, .height = 17,
-                                  .flags = SHADOW_STILL | 0x07, .attr = 0x07, .fill = ' ',
+WindowTemplate function_window = {.col = 20,
+                                  .row = 5,
+                                  .width = 40,
+                                  .height = 17,
+                                  .flags = SHADOW_STILL | 0x07,
+                                  .attr = 0x07,
+                                  .fill = ' ',
                                   .frame_style = SINGLE_LINE};
-WindowTemplate help_window = {.col = 2, .row = 4, .width = 78, .height = 15,
-                              .flags = WIN_NO_ANIMATION | 0x07, .attr = 0x07, .fill = ' ',
+WindowTemplate help_window = {.col = 2,
+                              .row = 4,
+                              .width = 78,
+                              .height = 15,
+                              .flags = WIN_NO_ANIMATION | 0x07,
+                              .attr = 0x07,
+                              .fill = ' ',
                               .frame_style = SINGLE_LINE};
-WindowTemplate read_window = {.col = 14, .row = 12, .width = 56, .height = 3,
-                              .flags = SHADOW_STILL | 0x07, .attr = 0x07, .fill = ' ',
+WindowTemplate read_window = {.col = 14,
+                              .row = 12,
+                              .width = 56,
+                              .height = 3,
+                              .flags = SHADOW_STILL | 0x07,
+                              .attr = 0x07,
+                              .fill = ' ',
                               .frame_style = SINGLE_LINE};
-WindowTemplate write_window = {.col = 15, .row = 11, .width = 50, .height = 8,
-                               .flags = SHADOW_STILL | 0x07, .attr = 0x07, .fill = ' ',
+WindowTemplate write_window = {.col = 15,
+                               .row = 11,
+                               .width = 50,
+                               .height = 8,
+                               .flags = SHADOW_STILL | 0x07,
+                               .attr = 0x07,
+                               .fill = ' ',
                                .frame_style = SINGLE_LINE};
 uint16_t help_text_attr = 7;
 
@@ -87,9 +112,7 @@ void ask_network_identity() {
 
 // A run of one character; window_put_text stops short of column 80 on the
 // bare screen, so the frame joins go this way.
-void put_char(int col, int row, uint8_t ch, uint16_t attr) {
-  window_fill_char(col, row, 1, ch, attr);
-}
+void put_char(int col, int row, uint8_t ch, uint16_t attr) { window_fill_char(col, row, 1, ch, attr); }
 
 void draw_divider(int row) {
   window_fill_char(1, row, 79, 0xC4, attr_normal);
@@ -99,15 +122,12 @@ void draw_divider(int row) {
 
 void draw_main_screen() {
   window_frame(1, 1, 79, 24, 7);
-  window_put_text(1, 1, static_cast<uint16_t>(attr_bright | ATTR_CENTRE),
-                  " Corvane Mail Keyboard Editor ");
+  window_put_text(1, 1, static_cast<uint16_t>(attr_bright | ATTR_CENTRE), " Corvane Mail Keyboard Editor ");
   window_put_text(3, 2, attr_normal, "Activating keys                     Function");
   draw_divider(3);
   draw_divider(19);
-  window_put_text(5, 21, attr_normal,
-                  "<Ins>: add a key definition   <Del>: Delete a definition   <F10>: File");
-  window_put_text(5, 22, attr_normal,
-                  "You may have multiple keys for a command. Don't forget the basics (the");
+  window_put_text(5, 21, attr_normal, "<Ins>: add a key definition   <Del>: Delete a definition   <F10>: File");
+  window_put_text(5, 22, attr_normal, "You may have multiple keys for a command. Don't forget the basics (the");
   window_put_text(5, 23, attr_normal, "arrow keys for instance). Press <Esc> to exit.");
 }
 
@@ -153,11 +173,20 @@ void file_menu(LinkedList* list, ListNode** current) {
   // No callbacks, flags 0, the first item current, the default attributes.
   Menu menu{.count = std::size(items)};
   switch (menu_popup(25, 10, attr_normal, &menu, items)) {
-    case 'B': add_set(list, BASIC_DEFINITIONS, current); break;
-    case 'L': add_set(list, DEFAULT_CONFIGURATION, current); break;
-    case 'R': read_definitions(list); break;
-    case 'W': write_definitions(list); break;
-    default: break;
+    case 'B':
+      add_set(list, BASIC_DEFINITIONS, current);
+      break;
+    case 'L':
+      add_set(list, DEFAULT_CONFIGURATION, current);
+      break;
+    case 'R':
+      read_definitions(list);
+      break;
+    case 'W':
+      write_definitions(list);
+      break;
+    default:
+      break;
   }
 }
 
@@ -181,8 +210,7 @@ const char* definition_line(LinkedList* list, ListNode* node, uint16_t flags) {
     line[76] = '\0';
   } else {
     // key_sequence_text's buffer is read before command_name is asked.
-    std::snprintf(line, sizeof line, "%-35.35s %-40.40s", key_sequence_text(*definition),
-                  command_name(*definition));
+    std::snprintf(line, sizeof line, "%-35.35s %-40.40s", key_sequence_text(*definition), command_name(*definition));
   }
   // The scroll marks stand on the screen frame beside the first and last row.
   if (flags & LIST_LINE_TOP) scroll_mark(4, node->prev != nullptr, 0x1E);
@@ -212,8 +240,7 @@ int16_t editor_key(KeyCode key, int16_t /*row*/, ListBrowser* browser, ListNode*
       break;
     case KEY_INS: {
       KeyDefinition definition{};
-      if (enter_key_definition(&definition, false) &&
-          list_insert(list, list->head, &definition)) {
+      if (enter_key_definition(&definition, false) && list_insert(list, list->head, &definition)) {
         *current = list->head;
       }
       break;
@@ -249,8 +276,13 @@ int keyboard_editor_main() {
   // Ctrl-Enter would end the browse: the editor would quit past the Esc
   // question, or a fresh browse would lose the cursor's place. It goes to
   // editor_key instead, which takes no notice of it.
-  ListBrowser browser{.list = &editor_bindings, .format_line = definition_line,
-                      .handle_key = editor_key, .col = 3, .row = 4, .width = 76, .rows = 15,
+  ListBrowser browser{.list = &editor_bindings,
+                      .format_line = definition_line,
+                      .handle_key = editor_key,
+                      .col = 3,
+                      .row = 4,
+                      .width = 76,
+                      .rows = 15,
                       .options = LIST_ESC_TO_KEY | LIST_CTRL_ENTER_TO_KEY};
   list_browse(&browser);
   screen_shutdown();

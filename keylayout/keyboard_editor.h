@@ -47,8 +47,7 @@ void write_definitions(LinkedList* list);
 
 // The steps of the write dialog that decide the file's name. The home
 // mailbox join gives false when the result would not fit EDITOR_PATH_MAX.
-bool home_mailbox_path(const char* home, uint32_t object_id, const char* name,
-                       char* out, std::size_t out_size);
+bool home_mailbox_path(const char* home, uint32_t object_id, const char* name, char* out, std::size_t out_size);
 // Everything from the last "." of the file name (after the last "\\", "/"
 // or ":") on becomes ".QLY"; a name without one is kept. False when that
 // would not fit out_size (out unchanged).
@@ -56,8 +55,7 @@ bool layout_extension(char* path, std::size_t out_size);
 
 // Layout files shared with other programs. layout_read, noting what the file
 // was, with a notice when the file held more than LAYOUT_MAX_BINDINGS.
-long layout_read_noted(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
-                       ListNode* before);
+long layout_read_noted(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list, ListNode* before);
 // layout_write, but never onto a FIFO or a device (ENOTSUP), and for a
 // layout noted in this run that another program changed since, only after
 // asking whether to replace the other version (no: written under a numbered

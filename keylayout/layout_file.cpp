@@ -18,8 +18,8 @@ struct FileCloser {
 
 }  // namespace
 
-long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
-                 ListNode* before, bool* cut_short) {
+long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list, ListNode* before,
+                 bool* cut_short) {
   if (cut_short) *cut_short = false;
   FileCloser in{host_fopen_regular(dos_name)};
   if (!in.file) return -1;
@@ -46,8 +46,8 @@ long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedLi
   return added;
 }
 
-bool layout_write(const char* dos_name, const KeyDefinitionFileHeader& header,
-                  const LinkedList* list, const ListNode* stop, int* error) {
+bool layout_write(const char* dos_name, const KeyDefinitionFileHeader& header, const LinkedList* list,
+                  const ListNode* stop, int* error) {
   HostReplace replace;
   if (!replace.open(dos_name)) {
     if (error) *error = replace.error();
@@ -57,8 +57,7 @@ bool layout_write(const char* dos_name, const KeyDefinitionFileHeader& header,
   const KeyFileHeaderBytes header_bytes = key_header_encode(header);
   bool ok = replace.write(header_bytes.data(), header_bytes.size());
   for (ListNode* node = list->head; ok && node && node != stop; node = node->next) {
-    const auto* definition =
-        static_cast<const KeyDefinition*>(list_element(list, node));
+    const auto* definition = static_cast<const KeyDefinition*>(list_element(list, node));
     const KeyDefinitionBytes record = key_definition_encode(*definition);
     ok = replace.write(record.data(), record.size());
   }

@@ -18,13 +18,13 @@ constexpr long LAYOUT_MAX_BINDINGS = 65536;
 // a device, a directory). Stops early, keeping what it added, when the list
 // cannot take another record, or after LAYOUT_MAX_BINDINGS records, when
 // `cut_short` (if given) is set if more followed.
-long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
-                 ListNode* before, bool* cut_short = nullptr);
+long layout_read(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list, ListNode* before,
+                 bool* cut_short = nullptr);
 
 // Writes a layout file: the header, then the record of every node of `list`
 // from the first up to, not including, `stop` (all of them when null). The
 // new contents replace the file only once all of it has been written; on
 // any failure the file of that name is left as it was. False on failure,
 // with the errno value of the reason in `*error` when given.
-bool layout_write(const char* dos_name, const KeyDefinitionFileHeader& header,
-                  const LinkedList* list, const ListNode* stop, int* error = nullptr);
+bool layout_write(const char* dos_name, const KeyDefinitionFileHeader& header, const LinkedList* list,
+                  const ListNode* stop, int* error = nullptr);

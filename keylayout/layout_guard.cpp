@@ -19,8 +19,8 @@ const char* const kTextCutShort[] = {"Only the first 65536 definitions were read
                                      "the rest of the file was not read.", nullptr};
 const char kTextChangedOnDisk[] = "The definition file was changed by another program!";
 const char* const kTextRestored[] = {"The definition file was restored", "after an interrupted save.", nullptr};
-const char* const kTextTorn[] = {"The definition file was left torn by an interrupted save", "and cannot be restored now:",
-                                 "it was not read.", nullptr};
+const char* const kTextTorn[] = {"The definition file was left torn by an interrupted save",
+                                 "and cannot be restored now:", "it was not read.", nullptr};
 const char* const kTextJournalKept[] = {"The definition file was changed after an interrupted save;",
                                         "the journal of that save was kept.", nullptr};
 
@@ -96,8 +96,7 @@ void layout_guard_reset() {
   lock_holder().clear();
 }
 
-long layout_read_noted(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list,
-                       ListNode* before) {
+long layout_read_noted(const char* dos_name, KeyDefinitionFileHeader* header, LinkedList* list, ListNode* before) {
   if (!journal_settled(dos_name)) return -1;
   // Noted before reading: a change while it is read then counts as a change.
   const HostFileStamp stamp = host_file_stamp(dos_name);
@@ -135,7 +134,8 @@ bool layout_write_checked(const char* dos_name, const KeyDefinitionFileHeader& h
     }
   }
   if (!layout_write(target, header, list, stop, error)) {
-    if (target != dos_name) (void)host_remove(target);  // only the empty file that held the name: nothing lost if it stays
+    if (target != dos_name)
+      (void)host_remove(target);  // only the empty file that held the name: nothing lost if it stays
     return false;
   }
   if (target != dos_name) {

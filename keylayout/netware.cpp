@@ -28,22 +28,18 @@ uint16_t netware_call(uint8_t function, const uint8_t* request, uint8_t* reply) 
   return host_netware_call(function, request, reply);
 }
 
-uint16_t swap16(uint16_t value) {
-  return static_cast<uint16_t>((value >> 8) | (value << 8));
-}
+uint16_t swap16(uint16_t value) { return static_cast<uint16_t>((value >> 8) | (value << 8)); }
 
 uint32_t swap32(uint32_t value) {
-  return (value >> 24) | ((value >> 8) & 0x0000FF00u) | ((value << 8) & 0x00FF0000u) |
-         (value << 24);
+  return (value >> 24) | ((value >> 8) & 0x0000FF00u) | ((value << 8) & 0x00FF0000u) | (value << 24);
 }
 
 uint16_t netware_connection_number() { return netware_call(0xDC, nullptr, nullptr) & 0xFF; }
 
-uint16_t netware_connection_info(uint16_t connection, char* name, uint16_t* type,
-                                 uint32_t* object_id, uint8_t* login_time) {
+uint16_t netware_connection_info(uint16_t connection, char* name, uint16_t* type, uint32_t* object_id,
+                                 uint8_t* login_time) {
   uint8_t request[4] = {2, 0, GET_CONNECTION_INFORMATION, static_cast<uint8_t>(connection)};
-  uint8_t reply[2 + CONNECTION_INFO_ROOM] = {CONNECTION_INFO_ROOM & 0xFF,
-                                             CONNECTION_INFO_ROOM >> 8};
+  uint8_t reply[2 + CONNECTION_INFO_ROOM] = {CONNECTION_INFO_ROOM & 0xFF, CONNECTION_INFO_ROOM >> 8};
   const uint16_t result = netware_call(0xE3, request, reply);
   if (result != 0) return result;
 
@@ -51,8 +47,8 @@ uint16_t netware_connection_info(uint16_t connection, char* name, uint16_t* type
   if (object_id) {
     // The wire bytes are high byte first: read as a little-endian word and
     // swapped, the first byte becomes the most significant.
-    *object_id = swap32(static_cast<uint32_t>(info[0] | (info[1] << 8) | (info[2] << 16) |
-                                              (static_cast<uint32_t>(info[3]) << 24)));
+    *object_id = swap32(
+        static_cast<uint32_t>(info[0] | (info[1] << 8) | (info[2] << 16) | (static_cast<uint32_t>(info[3]) << 24)));
   }
   if (type) *type = swap16(static_cast<uint16_t>(info[4] | (info[5] << 8)));
   if (name) {
@@ -65,8 +61,7 @@ uint16_t netware_connection_info(uint16_t connection, char* name, uint16_t* type
 
 void read_user_profile() {
   char path[80];
-  std::snprintf(path, sizeof path, "SYS:MAIL/%lX/USRMAIL.PRO",
-                static_cast<unsigned long>(netware_object_id));
+  std::snprintf(path, sizeof path, "SYS:MAIL/%lX/USRMAIL.PRO", static_cast<unsigned long>(netware_object_id));
   // A FIFO or a device in its place must not hang or flood the start.
   std::FILE* file = host_fopen_regular(path);
   if (!file) return;

@@ -34,8 +34,8 @@ uint16_t netware_connection_number();
 // Get Connection Information for `connection`. Each output may be null;
 // name needs NETWARE_NAME_SIZE bytes, login_time NETWARE_LOGIN_TIME_SIZE.
 // Returns 0, or the shell's error code with no output written.
-uint16_t netware_connection_info(uint16_t connection, char* name, uint16_t* type,
-                                 uint32_t* object_id, uint8_t* login_time);
+uint16_t netware_connection_info(uint16_t connection, char* name, uint16_t* type, uint32_t* object_id,
+                                 uint8_t* login_time);
 // Reads the first bytes of SYS:MAIL/<object ID>/USRMAIL.PRO into
 // user_profile; a file that does not open leaves the block as it was.
 void read_user_profile();

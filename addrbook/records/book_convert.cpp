@@ -20,8 +20,8 @@ namespace {
 // One old text field into its wider new one: the text up to its NUL or the
 // field's end; the rest of the new field is the caller's zeros, so it always
 // keeps a terminating NUL.
-void copy_field(const uint8_t* old_record, std::size_t old_offset, std::size_t old_width,
-                uint8_t* new_record, std::size_t new_offset) {
+void copy_field(const uint8_t* old_record, std::size_t old_offset, std::size_t old_width, uint8_t* new_record,
+                std::size_t new_offset) {
   const uint8_t* from = old_record + old_offset;
   const void* nul = std::memchr(from, 0, old_width);
   const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const uint8_t*>(nul) - from) : old_width;
@@ -86,9 +86,9 @@ void convert_record_wide(const uint8_t* old_record, uint8_t* new_record) {
   // The old record's last 16 bytes moved down by 5: address bytes 44 to 54,
   // then five zeros (bytes 55 to 59 of the new field).
   const __m128i address3 = _mm_srli_si128(load16(old_record + 80), 5);
-  const unsigned address_length = text_length(
-      nul_bits(address0) | nul_bits(address1) << 16 | nul_bits(address2) << 32 | nul_bits(address3) << 44,
-      LEGACY_ADDRESS_WIDTH);
+  const unsigned address_length = text_length(nul_bits(address0) | nul_bits(address1) << 16 | nul_bits(address2) << 32 |
+                                                  nul_bits(address3) << 44,
+                                              LEGACY_ADDRESS_WIDTH);
 
   // Each store may run into the next field; that field's own stores follow.
   store16(new_record + 1, text_part(short_name, 0, short_length));

@@ -32,13 +32,13 @@ void put_field(std::string* out, const std::string& value) {
 // those of the mainstream exporters (Outlook, Google Contacts, Thunderbird).
 enum Column {
   COLUMN_INDEX,
-  COLUMN_NAME,           // the name as a whole: Display Name, Full Name, Name
-  COLUMN_GIVEN,          // the parts, joined when there is no whole name
+  COLUMN_NAME,   // the name as a whole: Display Name, Full Name, Name
+  COLUMN_GIVEN,  // the parts, joined when there is no whole name
   COLUMN_MIDDLE,
   COLUMN_FAMILY,
-  COLUMN_MAIL_DISPLAY,   // Outlook's "E-mail Display Name", "Name (address)"
-  COLUMN_ADDRESS,        // every mail column; the first value is kept
-  COLUMN_ADDRESSES,      // Google's, which may hold several: " ::: " between them
+  COLUMN_MAIL_DISPLAY,  // Outlook's "E-mail Display Name", "Name (address)"
+  COLUMN_ADDRESS,       // every mail column; the first value is kept
+  COLUMN_ADDRESSES,     // Google's, which may hold several: " ::: " between them
   COLUMN_OTHER,
 };
 
@@ -56,15 +56,31 @@ Column column_of(std::string name) {
     Column column;
   };
   static const Known known[] = {
-      {"index", COLUMN_INDEX},         {"nickname", COLUMN_INDEX},        {"nick", COLUMN_INDEX},
-      {"alias", COLUMN_INDEX},         {"short name", COLUMN_INDEX},      {"name", COLUMN_NAME},
-      {"display name", COLUMN_NAME},   {"full name", COLUMN_NAME},        {"fn", COLUMN_NAME},
-      {"first name", COLUMN_GIVEN},    {"given name", COLUMN_GIVEN},      {"middle name", COLUMN_MIDDLE},
-      {"additional name", COLUMN_MIDDLE}, {"last name", COLUMN_FAMILY},   {"family name", COLUMN_FAMILY},
-      {"surname", COLUMN_FAMILY},      {"e-mail display name", COLUMN_MAIL_DISPLAY},
-      {"address", COLUMN_ADDRESS},     {"email", COLUMN_ADDRESS},         {"e-mail", COLUMN_ADDRESS},
-      {"e-mail address", COLUMN_ADDRESS}, {"email address", COLUMN_ADDRESS}, {"primary email", COLUMN_ADDRESS},
-      {"secondary email", COLUMN_ADDRESS}, {"mail", COLUMN_ADDRESS},
+      {"index", COLUMN_INDEX},
+      {"nickname", COLUMN_INDEX},
+      {"nick", COLUMN_INDEX},
+      {"alias", COLUMN_INDEX},
+      {"short name", COLUMN_INDEX},
+      {"name", COLUMN_NAME},
+      {"display name", COLUMN_NAME},
+      {"full name", COLUMN_NAME},
+      {"fn", COLUMN_NAME},
+      {"first name", COLUMN_GIVEN},
+      {"given name", COLUMN_GIVEN},
+      {"middle name", COLUMN_MIDDLE},
+      {"additional name", COLUMN_MIDDLE},
+      {"last name", COLUMN_FAMILY},
+      {"family name", COLUMN_FAMILY},
+      {"surname", COLUMN_FAMILY},
+      {"e-mail display name", COLUMN_MAIL_DISPLAY},
+      {"address", COLUMN_ADDRESS},
+      {"email", COLUMN_ADDRESS},
+      {"e-mail", COLUMN_ADDRESS},
+      {"e-mail address", COLUMN_ADDRESS},
+      {"email address", COLUMN_ADDRESS},
+      {"primary email", COLUMN_ADDRESS},
+      {"secondary email", COLUMN_ADDRESS},
+      {"mail", COLUMN_ADDRESS},
   };
   for (const Known& k : known) {
     if (name == k.name) return k.column;
@@ -108,7 +124,7 @@ bool read_record(BookLineReader* in, char separator, std::vector<std::string>* f
   }
   *first = in->line;
   *count = 0;
-  const auto next_field = [&]() __attribute__((always_inline)) -> std::string& {
+  const auto next_field = [&]() __attribute__((always_inline))->std::string& {
     if (*count >= fields->size()) fields->emplace_back();
     std::string& field = (*fields)[(*count)++];
     field.clear();
@@ -145,7 +161,7 @@ bool read_record(BookLineReader* in, char separator, std::vector<std::string>* f
         ++i;
       } else if (was_quoted) {
         error->line = in->line;
-        error->message = separator == ',' ? "expected a comma or the end of the line after a closing quote"
+        error->message = separator == ','   ? "expected a comma or the end of the line after a closing quote"
                          : separator == ';' ? "expected a semicolon or the end of the line after a closing quote"
                                             : "expected a tab or the end of the line after a closing quote";
         return false;
@@ -187,7 +203,8 @@ void mail_values(const std::string& cell, std::vector<std::string>* values) {
   std::size_t at = 0;
   for (;;) {
     const std::size_t next = cell.find(":::", at);
-    std::string value = trimmed(std::string_view(cell).substr(at, next == std::string::npos ? std::string::npos : next - at));
+    std::string value = trimmed(
+        std::string_view(cell).substr(at, next == std::string::npos ? std::string::npos : next - at));
     if (!value.empty()) values->push_back(std::move(value));
     if (next == std::string::npos) break;
     at = next + 3;

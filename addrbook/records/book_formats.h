@@ -43,8 +43,8 @@ struct BookImportRow {
   std::string address;
   bool has_long_name = false;  // the record carries the book's long name
   std::string long_name;
-  std::string notes;           // what the format itself left out, told with the line
-  bool passed_over = false;    // no entry of a book (the notes say why): told, not stored
+  std::string notes;         // what the format itself left out, told with the line
+  bool passed_over = false;  // no entry of a book (the notes say why): told, not stored
 };
 
 // Takes one record; false stops the reading.
@@ -68,7 +68,7 @@ struct BookLineReader {
   const char* fallback_charset = nullptr;  // set by the format before the first line
   const char* decoded_from = nullptr;      // the character set read, null for UTF-8
   long decoded_line = 0;                   // where the fallback was chosen (0: a byte order mark)
-  std::string block;  // UTF-8 already
+  std::string block;                       // UTF-8 already
   std::size_t at = 0;
   bool at_end = false;
   bool refill = false;         // the block is used up: the next read takes its place

@@ -164,7 +164,7 @@ void book_ldif_write_begin(std::string* out, BookExportContext* context) {
 }
 
 void book_ldif_write_entry(std::string* out, const BookExportRow& row, BookExportContext* context) {
-  const std::string& cn = !row.name.empty()    ? row.name
+  const std::string& cn = !row.name.empty()      ? row.name
                           : !row.index.empty()   ? row.index
                           : !row.address.empty() ? row.address
                                                  : row.uid;
@@ -192,7 +192,8 @@ void book_ldif_write_entry(std::string* out, const BookExportRow& row, BookExpor
   put_attribute(out, "cn", cn);
   const std::string surname = last_word(row.name);
   put_attribute(out, "sn", surname.empty() ? cn : surname);
-  if (!row.name.empty() && (row.name == row.index || row.name == row.address)) put_attribute(out, "displayName", row.name);
+  if (!row.name.empty() && (row.name == row.index || row.name == row.address))
+    put_attribute(out, "displayName", row.name);
   if (!row.address.empty()) put_attribute(out, "mail", row.address);
   if (!row.index.empty()) put_attribute(out, directory ? "initials" : "mozillaNickname", row.index);
   if (!directory) {
@@ -212,7 +213,8 @@ bool book_ldif_read(BookLineReader* in, BookImportSink sink, void* context, Book
   std::string given, surname, display, uid;
   BookImportRow row;
   const auto finish = [&]() {
-    if (!has_cn) row.name = !display.empty() ? display : given.empty() ? surname : surname.empty() ? given : given + " " + surname;
+    if (!has_cn)
+      row.name = !display.empty() ? display : given.empty() ? surname : surname.empty() ? given : given + " " + surname;
     // A cn that only stands in for a missing name.
     if (has_cn && !has_display && given.empty() &&
         (row.name == row.index || row.name == row.address || row.name == uid)) {

@@ -17,7 +17,10 @@ constexpr std::size_t BLOCK_BYTES = 1 << 20;
 // yes, 0 no, -1 when it runs past the end of the text.
 int utf8_sequence_at(std::string_view text, std::size_t at) {
   const auto lead = static_cast<uint8_t>(text[at]);
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
   if (length == 0) return 0;
   const std::size_t have = std::min(length, text.size() - at);
   for (std::size_t i = 1; i < have; ++i) {

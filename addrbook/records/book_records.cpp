@@ -90,8 +90,7 @@ LegacyEntryBytes legacy_entry_encode(const LegacyAddressEntry& entry) {
   return bytes;
 }
 
-BookReadResult book_read_records(std::FILE* file, AddressBookHeader* header, BookEntrySink sink,
-                                 void* context) {
+BookReadResult book_read_records(std::FILE* file, AddressBookHeader* header, BookEntrySink sink, void* context) {
   BookHeaderBytes header_bytes{};
   const std::size_t got = std::fread(header_bytes.data(), 1, header_bytes.size(), file);
   *header = book_header_decode(header_bytes);  // what was not read is still zero
@@ -106,8 +105,7 @@ BookReadResult book_read_records(std::FILE* file, AddressBookHeader* header, Boo
   return std::ferror(file) ? BOOK_READ_ERROR : BOOK_READ_DONE;
 }
 
-BookReadResult book_read_records(std::FILE* file, AddressBookHeader* header,
-                                 std::vector<AddressEntry>* entries) {
+BookReadResult book_read_records(std::FILE* file, AddressBookHeader* header, std::vector<AddressEntry>* entries) {
   return book_read_records(file, header, append_entry, entries);
 }
 

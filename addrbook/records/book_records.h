@@ -115,11 +115,9 @@ enum BookReadResult {
 // (cleared first, so its bytes not in the file stay zero), then each whole entry record in file
 // order, with flags set to 0, handed to `sink`. A trailing partial record is
 // ignored. The file is left open.
-BookReadResult book_read_records(std::FILE* file, AddressBookHeader* header, BookEntrySink sink,
-                                 void* context);
+BookReadResult book_read_records(std::FILE* file, AddressBookHeader* header, BookEntrySink sink, void* context);
 // The same into a vector (appended to).
-BookReadResult book_read_records(std::FILE* file, AddressBookHeader* header,
-                                 std::vector<AddressEntry>* entries);
+BookReadResult book_read_records(std::FILE* file, AddressBookHeader* header, std::vector<AddressEntry>* entries);
 
 // ---- Writing a book ------------------------------------------------------
 // Gives the next entry to write, or null after the last.

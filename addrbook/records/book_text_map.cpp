@@ -45,9 +45,9 @@ bool is_combining_mark(uint32_t c) {
 void tell(BookTextReport* report, long line, const char* what, const std::string& message) {
   if (!report) return;
   ++report->changes;
-  if (report->to) std::fprintf(report->to, "booklift: %s: line %ld: %s: %s\n", report->source, line, what, message.c_str());
+  if (report->to)
+    std::fprintf(report->to, "booklift: %s: line %ld: %s: %s\n", report->source, line, what, message.c_str());
 }
-
 
 }  // namespace
 
@@ -116,7 +116,7 @@ namespace {
 struct FieldOut {
   uint8_t* field;
   std::size_t width;
-  std::size_t length = 0;  // bytes the text takes in the code page, kept or not
+  std::size_t length = 0;    // bytes the text takes in the code page, kept or not
   bool substituted = false;  // a character written otherwise or left out
   bool line_break = false;
   bool control = false;
@@ -247,14 +247,15 @@ std::string shown_text(std::string_view utf8) {
 
 }  // namespace
 
-std::size_t book_text_from_utf8(std::string_view utf8, uint8_t* field, std::size_t width, const char* what,
-                                long line, BookTextReport* report, bool latin_words) {
+std::size_t book_text_from_utf8(std::string_view utf8, uint8_t* field, std::size_t width, const char* what, long line,
+                                BookTextReport* report, bool latin_words) {
   for (std::size_t i = 0; i < width; ++i) field[i] = 0;
   // Most values of most books are printable ASCII, which is copied at once.
   if (printable_ascii_run(utf8, 0) == utf8.size()) {
     std::memcpy(field, utf8.data(), std::min(utf8.size(), width));
     if (utf8.size() > width) {
-      tell(report, line, what, "cut to " + std::to_string(width) + " bytes (it had " + std::to_string(utf8.size()) + ")");
+      tell(report, line, what,
+           "cut to " + std::to_string(width) + " bytes (it had " + std::to_string(utf8.size()) + ")");
     }
     return utf8.size();
   }

@@ -32,8 +32,8 @@ struct BookTextReport {
 // what was written for it, a line break, a control character, the cut.
 // Nothing is folded to capitals. The length the whole text takes in the
 // code page (more than `width` when it was cut).
-std::size_t book_text_from_utf8(std::string_view utf8, uint8_t* field, std::size_t width, const char* what,
-                                long line, BookTextReport* report, bool latin_words = true);
+std::size_t book_text_from_utf8(std::string_view utf8, uint8_t* field, std::size_t width, const char* what, long line,
+                                BookTextReport* report, bool latin_words = true);
 
 // Decodes one UTF-8 sequence at `text[*at]`, moving *at past it; -1 (and one
 // byte skipped) for a byte that begins no valid sequence.

@@ -94,7 +94,7 @@ struct ExportRun {
   const char* book_name = nullptr;
   BookIndexFold fold = nullptr;
   bool wants_uid = false;
-  OccurrenceTable uids;  // the index and address pairs met so far
+  OccurrenceTable uids;             // the index and address pairs met so far
   uint64_t pairs_without_text = 0;  // entries so far with neither index nor address
   BookExportContext context;
   std::string buffer;
@@ -197,18 +197,18 @@ struct ImportRun {
   const char* input_name;
   BookTextReport report;
   BookIndexFold fold = bytes_index;
-  std::FILE* out = nullptr;         // streaming: the new book
+  std::FILE* out = nullptr;                     // streaming: the new book
   std::vector<AddressEntry>* merged = nullptr;  // merging: the whole book
   // --merge: the book's entries as they were, to tell one already there.
   std::unordered_set<std::string> book_by_index;  // folded index, NUL, address
   std::unordered_set<std::string> book_by_name;   // address, NUL, name
-  IndexFilter given;                   // every index of the book and the input
-  std::vector<AddressEntry> held;      // streaming: from the first entry without an index on
+  IndexFilter given;                              // every index of the book and the input
+  std::vector<AddressEntry> held;                 // streaming: from the first entry without an index on
   bool holding = false;
   std::vector<IndexWanted> wanted;
-  const char* book_name = "";       // as messages give it
+  const char* book_name = "";  // as messages give it
   AddressBookHeader header;
-  bool header_chosen = false;       // the long name is settled
+  bool header_chosen = false;  // the long name is settled
   bool header_written = false;
   bool write_failed = false;
   int write_errno = 0;
@@ -331,8 +331,8 @@ bool import_row(const BookImportRow& row, void* context) {
   if (!run->header_chosen) {
     run->header_chosen = true;
     if (row.has_long_name) {
-      book_text_from_utf8(row.long_name, run->header.long_name.data(), run->header.long_name.size() - 1,
-                          "long name", row.line, &run->report);
+      book_text_from_utf8(row.long_name, run->header.long_name.data(), run->header.long_name.size() - 1, "long name",
+                          row.line, &run->report);
     }
   }
   if (row.passed_over) return true;
@@ -348,9 +348,9 @@ bool import_row(const BookImportRow& row, void* context) {
   const std::size_t address_length = book_text_from_utf8(row.address, entry.address.data(), entry.address.size(),
                                                          "address", row.line, &quiet, false);
   if (address_length > entry.address.size()) {
-    tell_row(run, row.line, "the address \"" + printable(row.address) + "\" is " + std::to_string(address_length) +
-                                " bytes long (the book holds " + std::to_string(entry.address.size()) +
-                                "): the entry is passed over");
+    tell_row(run, row.line,
+             "the address \"" + printable(row.address) + "\" is " + std::to_string(address_length) +
+                 " bytes long (the book holds " + std::to_string(entry.address.size()) + "): the entry is passed over");
     return true;
   }
   if (quiet.changes > 0) {
@@ -365,11 +365,12 @@ bool import_row(const BookImportRow& row, void* context) {
   // Already in the book: compared as the input gives it, before any index
   // is made.
   if (run->merged && !run->book_by_index.empty()) {
-    const bool there = has_index ? run->book_by_index.count(key_of(folded, field_view(entry.address))) > 0
-                                 : run->book_by_name.count(key_of(field_view(entry.address), field_view(entry.name))) > 0;
+    const bool there = has_index
+                           ? run->book_by_index.count(key_of(folded, field_view(entry.address))) > 0
+                           : run->book_by_name.count(key_of(field_view(entry.address), field_view(entry.name))) > 0;
     if (there) {
-      tell_row(run, row.line, "\"" + printable(row.name) + "\" <" + printable(row.address) +
-                                  "> is in the book already: passed over");
+      tell_row(run, row.line,
+               "\"" + printable(row.name) + "\" <" + printable(row.address) + "> is in the book already: passed over");
       return true;
     }
   }
@@ -547,8 +548,8 @@ BookTransferStatus book_import(const BookFormat* format, const char* input_name,
   if (options.merge) run.merged = &merged;
   if (options.long_name) {
     run.header.long_name.fill(0);
-    book_text_from_utf8(options.long_name, run.header.long_name.data(), run.header.long_name.size() - 1,
-                        "long name", 0, &run.report);
+    book_text_from_utf8(options.long_name, run.header.long_name.data(), run.header.long_name.size() - 1, "long name", 0,
+                        &run.report);
     run.header_chosen = true;
   }
 

@@ -21,9 +21,9 @@ enum BookTransferStatus {
 using BookIndexFold = std::string (*)(const AddressEntry& entry);
 
 struct BookExportOptions {
-  int vcard_version = 4;            // 4 (RFC 6350) or 3 (RFC 2426)
-  const char* base_dn = nullptr;    // LDIF, UTF-8: the directory's form under this dn
-  BookIndexFold fold = nullptr;     // needed by the formats that give UIDs
+  int vcard_version = 4;          // 4 (RFC 6350) or 3 (RFC 2426)
+  const char* base_dn = nullptr;  // LDIF, UTF-8: the directory's form under this dn
+  BookIndexFold fold = nullptr;   // needed by the formats that give UIDs
 };
 
 // Writes the entries of `book_name` in `format` to `output_name`, or to
@@ -49,11 +49,11 @@ using BookMergeSort = bool (*)(std::vector<AddressEntry>* entries);
 using BookIndexFold = std::string (*)(const AddressEntry& entry);
 
 struct BookImportOptions {
-  bool force = false;                 // an existing book may be replaced
-  bool merge = false;                 // the entries are added to an existing book
-  BookMergeSort sort = nullptr;       // needed with merge
-  BookIndexFold fold = nullptr;       // null compares indexes byte for byte
-  const char* long_name = nullptr;    // UTF-8; null keeps the input's, the old book's or the default
+  bool force = false;               // an existing book may be replaced
+  bool merge = false;               // the entries are added to an existing book
+  BookMergeSort sort = nullptr;     // needed with merge
+  BookIndexFold fold = nullptr;     // null compares indexes byte for byte
+  const char* long_name = nullptr;  // UTF-8; null keeps the input's, the old book's or the default
 };
 
 // Writes a new book `book_name` from `input_name` ("-": standard input; for

@@ -75,9 +75,7 @@ std::string structured_name(const std::string& name) {
 
 // An N whose parts are all empty ("N:;;;;", which 3.0 needs for a card
 // without a name) says no more than no N.
-bool empty_structured_name(const std::string& value) {
-  return value.find_first_not_of(";,") == std::string::npos;
-}
+bool empty_structured_name(const std::string& value) { return value.find_first_not_of(";,") == std::string::npos; }
 
 std::string upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -130,7 +128,10 @@ bool split_property(const std::string& line, std::string* name, std::string* par
 std::string quoted_printable(const std::string& value) {
   std::string bytes;
   const auto hex = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : -1;
   };
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] == '=' && i + 2 < value.size() && hex(value[i + 1]) >= 0 && hex(value[i + 2]) >= 0) {
@@ -201,7 +202,7 @@ void book_vcard_write_entry(std::string* out, const BookExportRow& row, BookExpo
   *out += v3 ? "VERSION:3.0\r\n" : "VERSION:4.0\r\n";
   const bool stand_in_alike = !row.name.empty() && (row.name == row.index || row.name == row.address);
   if (v3 || stand_in_alike) put_line(out, "N:" + structured_name(row.name));
-  const std::string& shown = !row.name.empty()    ? row.name
+  const std::string& shown = !row.name.empty()      ? row.name
                              : !row.index.empty()   ? row.index
                              : !row.address.empty() ? row.address
                                                     : row.uid;

@@ -4,8 +4,8 @@
 
 #if CORVANE_HAVE_ICU
 #include <unicode/translit.h>
-#include <unicode/uscript.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 
 #include <cstdio>
 #include <memory>
@@ -63,7 +63,8 @@ bool has_other_script(const icu::UnicodeString& text) {
 }  // namespace
 
 bool latin_spelling(std::string_view utf8, std::string* latin) {
-  icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
   icu::Transliterator* t = has_other_script(text) ? to_plain_latin() : to_code_page_latin();
   if (!t) return false;
   t->transliterate(text);

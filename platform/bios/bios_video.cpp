@@ -87,9 +87,7 @@ void host_scroll(int direction, int col, int row, int col2, int row2, int lines,
   if (lines <= 0 || lines > height) lines = height;  // 0 blanks the whole rectangle
   uint8_t* memory = host_video_memory(shown_segment);
   const int width_bytes = (col2 - col + 1) * 2;
-  auto copy_row = [&](int to, int from) {
-    std::memmove(cell(memory, col, to), cell(memory, col, from), width_bytes);
-  };
+  auto copy_row = [&](int to, int from) { std::memmove(cell(memory, col, to), cell(memory, col, from), width_bytes); };
   auto blank_row = [&](int r) {
     for (int c = col; c <= col2; ++c) {
       uint8_t* p = cell(memory, c, r);

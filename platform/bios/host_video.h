@@ -25,13 +25,13 @@ void host_video_show(uint16_t segment);
 uint16_t host_video_shown();
 
 // ---- BIOS video (int 0x10) -----------------------------------------------
-void host_cursor_set(int col, int row);        // 0-based, function 2
-void host_cursor_get(int* col, int* row);      // 0-based, function 3
-uint16_t host_cursor_shape();                  // function 3: start line << 8 | end line
-void host_cursor_set_shape(uint16_t shape);    // function 1; HOST_CURSOR_HIDDEN hides the cursor
+void host_cursor_set(int col, int row);      // 0-based, function 2
+void host_cursor_get(int* col, int* row);    // 0-based, function 3
+uint16_t host_cursor_shape();                // function 3: start line << 8 | end line
+void host_cursor_set_shape(uint16_t shape);  // function 1; HOST_CURSOR_HIDDEN hides the cursor
 constexpr uint16_t HOST_CURSOR_HIDDEN = 0x2000;
-void host_set_blink(bool blink);               // function 0x1003
-[[nodiscard]] bool host_blink();                             // attribute bit 7 blinks (BIOS default: yes)
+void host_set_blink(bool blink);  // function 0x1003
+[[nodiscard]] bool host_blink();  // attribute bit 7 blinks (BIOS default: yes)
 // Function 0x0F: mode in the low byte (3 colour, 7 monochrome adapter),
 // columns in the high byte.
 uint16_t host_video_mode();

@@ -49,4 +49,3 @@ bool host_write_whole(int fd, const uint8_t* data, std::size_t size, int64_t off
   }
   return true;
 }
-

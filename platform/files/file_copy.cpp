@@ -93,7 +93,8 @@ bool host_same_contents(const char* dos_name, const char* other) {
   while (same) {
     const ssize_t got_a = read_block(a, block_a.data(), block_a.size());
     const ssize_t got_b = read_block(b, block_b.data(), block_b.size());
-    same = got_a >= 0 && got_a == got_b && std::memcmp(block_a.data(), block_b.data(), static_cast<std::size_t>(got_a)) == 0;
+    same = got_a >= 0 && got_a == got_b &&
+           std::memcmp(block_a.data(), block_b.data(), static_cast<std::size_t>(got_a)) == 0;
     if (got_a <= 0) break;
   }
   close(a);

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -99,8 +99,7 @@ void remove_stale(const std::string& target) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1 &&
-        lock_file(fd)) {
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1 && lock_file(fd)) {
       unlink(path.c_str());
     }
     close(fd);
@@ -150,9 +149,7 @@ bool pwrite_all(int fd, const uint8_t* data, std::size_t size, uint64_t offset) 
 }
 
 // A pipe or a terminal cannot be synced; only its write errors count.
-bool sync_or_unsyncable(int fd) {
-  return fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EROFS;
-}
+bool sync_or_unsyncable(int fd) { return fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EROFS; }
 
 void sync_directory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -278,15 +275,15 @@ bool proc_fd_available() { return access("/proc/self/fd", X_OK) == 0; }
 struct HostReplace::State {
   Way way = Way::kNone;
   int fd = -1;
-  bool unnamed = false;   // O_TMPFILE: linked in at the commit
-  std::string target;     // host path of the file replaced
-  std::string dos_name;   // the name it was opened by, for the journal's name
-  std::string temp;       // host path of the named temporary file
-  int slot = -1;          // its place in the signal handlers' list
+  bool unnamed = false;        // O_TMPFILE: linked in at the commit
+  std::string target;          // host path of the file replaced
+  std::string dos_name;        // the name it was opened by, for the journal's name
+  std::string temp;            // host path of the named temporary file
+  int slot = -1;               // its place in the signal handlers' list
   std::vector<uint8_t> block;  // the block being filled
-  Spool staged;           // in place: the new contents until the commit
-  uint64_t written = 0;   // bytes written to fd
-  uint64_t reserved = 0;  // the length the file was given ahead (reserve)
+  Spool staged;                // in place: the new contents until the commit
+  uint64_t written = 0;        // bytes written to fd
+  uint64_t reserved = 0;       // the length the file was given ahead (reserve)
   std::FILE* stream = nullptr;
   int error = 0;
 };
@@ -394,8 +391,7 @@ bool rewrite_in_place(HostReplace::State& s) {
     at += static_cast<uint64_t>(got);
   }
   const uint64_t new_size = s.staged.size();
-  if (new_size > old_size &&
-      fallocate(s.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(new_size)) != 0 &&
+  if (new_size > old_size && fallocate(s.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(new_size)) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     return fail(s, errno);  // nothing changed yet
   }
@@ -415,8 +411,7 @@ bool rewrite_in_place(HostReplace::State& s) {
   // would end the program waits: the file is never left half rewritten.
   const SignalsHeld held;
   journal.keep();
-  if (s.staged.copy_to(s.fd, transfer) && ftruncate(s.fd, static_cast<off_t>(new_size)) == 0 &&
-      fsync(s.fd) == 0) {
+  if (s.staged.copy_to(s.fd, transfer) && ftruncate(s.fd, static_cast<off_t>(new_size)) == 0 && fsync(s.fd) == 0) {
     journal.remove();
     return true;
   }

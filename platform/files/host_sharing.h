@@ -49,16 +49,16 @@ struct HostLockOwner {
   std::string machine_id;  // /etc/machine-id
   std::string boot_id;
   long pid = 0;
-  uint64_t start = 0;      // the process's start, in clock ticks after boot
-  int64_t since = 0;       // when the lock was taken, seconds of the epoch
+  uint64_t start = 0;  // the process's start, in clock ticks after boot
+  int64_t since = 0;   // when the lock was taken, seconds of the epoch
   bool this_machine = false;
-  bool known = false;      // false: the file could not be read (whose it is unknown)
-  std::string path;        // the lock file's host path
+  bool known = false;  // false: the file could not be read (whose it is unknown)
+  std::string path;    // the lock file's host path
 };
 struct HostLockFile {
   std::string path;  // empty while none is held
   int fd = -1;
-  int slot = -1;     // its place in the signal handlers' list
+  int slot = -1;  // its place in the signal handlers' list
 };
 enum HostLockFileResult {
   HOST_LOCK_FILE_TAKEN,  // held until host_lock_file_release

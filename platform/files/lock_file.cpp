@@ -157,7 +157,8 @@ bool parse(const std::string& text, HostLockOwner* owner) {
   }
   if (!has_pid || !has_since) return false;
   const std::string here = machine_id();
-  parsed.this_machine = here.empty() ? parsed.machine_id.empty() && parsed.host == host_name() : parsed.machine_id == here;
+  parsed.this_machine = here.empty() ? parsed.machine_id.empty() && parsed.host == host_name()
+                                     : parsed.machine_id == here;
   parsed.known = true;
   *owner = parsed;
   return true;
@@ -230,7 +231,7 @@ Found look(const std::string& path, HostLockOwner* owner) {
 
 void release_at_exit() {
   for (const auto& [path, lock] : held()) {
-    temp_file_forget(lock.slot);  // no second removal, of a lock someone else may have made by then
+    temp_file_forget(lock.slot);              // no second removal, of a lock someone else may have made by then
     (void)host_unlink_shared(path, lock.fd);  // one that stays is stale, and taken over by the next opener
   }
   held().clear();

@@ -43,8 +43,8 @@ std::size_t name_max_of(const std::string& directory) {
 // that is free; the stem is shortened where the name would pass the
 // directory's name limit. A directory that cannot take the file ends the
 // search at once.
-bool create_first_free(const std::string& host_dir, const std::string& dos_dir, const std::string& host_base,
-                       char* out, std::size_t out_size) {
+bool create_first_free(const std::string& host_dir, const std::string& dos_dir, const std::string& host_base, char* out,
+                       std::size_t out_size) {
   const std::size_t dot = host_base.rfind('.');
   const std::size_t cut = dot != std::string::npos && dot > 0 ? dot : host_base.size();
   const std::string stem = host_base.substr(0, cut);

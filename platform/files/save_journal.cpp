@@ -485,9 +485,10 @@ HostJournalCheck settle(const char* dos_name, const std::string& real, const std
     return out;
   };
   const auto refuse = [&] {
-    return say(HOST_JOURNAL_REFUSED, book + " was left torn by an interrupted save and is not shown: it is in use, "
-                                            "or may not be written here, so it cannot be restored (its journal: " +
-                                            journal + ")");
+    return say(HOST_JOURNAL_REFUSED, book +
+                                         " was left torn by an interrupted save and is not shown: it is in use, "
+                                         "or may not be written here, so it cannot be restored (its journal: " +
+                                         journal + ")");
   };
   bool writable = true;
   int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
@@ -541,8 +542,10 @@ HostJournalCheck settle(const char* dos_name, const std::string& real, const std
     return out;
   }
   if (!m.torn || !same_file) {
-    return say(HOST_JOURNAL_KEPT, book + " was changed after an interrupted save and was left as it is; "
-                                         "the journal of that save was kept: " + journal);
+    return say(HOST_JOURNAL_KEPT, book +
+                                      " was changed after an interrupted save and was left as it is; "
+                                      "the journal of that save was kept: " +
+                                      journal);
   }
   if (busy || host_file_locked(dos_name) || faccessat(AT_FDCWD, real.c_str(), W_OK, AT_EACCESS) != 0) return refuse();
   if (!restore(real, fd, j)) {
@@ -550,7 +553,8 @@ HostJournalCheck settle(const char* dos_name, const std::string& real, const std
                                          std::strerror(errno) + "); its journal: " + journal);
   }
   remove_journal();
-  return say(HOST_JOURNAL_RESTORED, book + " was restored after an interrupted save (from its journal " + journal + ")");
+  return say(HOST_JOURNAL_RESTORED,
+             book + " was restored after an interrupted save (from its journal " + journal + ")");
 }
 
 }  // namespace

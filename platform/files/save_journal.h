@@ -50,7 +50,7 @@ class SaveJournal {
   // when a journal of this file is there already (another save's, or one
   // kept by an opener).
   [[nodiscard]] bool write(const std::string& real, int file_fd, uint64_t old_size, const JournalSource& old_bytes,
-             uint64_t new_size, const JournalSource& new_bytes);
+                           uint64_t new_size, const JournalSource& new_bytes);
   // The overwrite is about to begin: an ending signal no longer removes the
   // journal.
   void keep();

@@ -71,10 +71,10 @@ uint64_t headless_waited_rounds();
 uint16_t headless_cursor_shape();
 
 // Screen inspection on the shown adapter (0-based column and row).
-std::string headless_row_text(int row);          // 80 bytes, 0x00 as space
+std::string headless_row_text(int row);  // 80 bytes, 0x00 as space
 uint8_t headless_cell_char(int col, int row);
 uint8_t headless_cell_attr(int col, int row);
-void headless_cursor(int* col, int* row);        // 0-based
+void headless_cursor(int* col, int* row);  // 0-based
 // A row of the screen as the latest host_flush would have sent it to a
 // terminal (blank before the first flush). The key waits of this face do not
 // flush, so it shows what a program flushed itself.

@@ -7,8 +7,8 @@ uint32_t host_ticks() { return headless_machine.ticks; }
 void headless_set_ticks(uint32_t ticks) { headless_machine.ticks = ticks % HOST_TICKS_PER_DAY; }
 
 void headless_advance_ticks(uint32_t ticks) {
-  headless_machine.ticks = static_cast<uint32_t>(
-      (static_cast<uint64_t>(headless_machine.ticks) + ticks) % HOST_TICKS_PER_DAY);
+  headless_machine.ticks = static_cast<uint32_t>((static_cast<uint64_t>(headless_machine.ticks) + ticks) %
+                                                 HOST_TICKS_PER_DAY);
 }
 
 void host_busy_wait(uint32_t rounds) { headless_machine.waited_rounds += rounds; }

@@ -59,8 +59,7 @@ bool host_key_waiting() {
   pass_one_tick();
   if (script.empty()) {
     if (++headless_machine.idle_ticks > headless_machine.idle_limit_ticks) {
-      throw std::runtime_error("headless keyboard: waited " +
-                               std::to_string(headless_machine.idle_limit_ticks) +
+      throw std::runtime_error("headless keyboard: waited " + std::to_string(headless_machine.idle_limit_ticks) +
                                " ticks for a key, but the key script is empty");
     }
     return false;
@@ -76,8 +75,8 @@ uint16_t host_key_take() {
   // Waiting for a key lets the pauses before it pass.
   while (!script.empty() && script.front().is_pause) {
     const uint32_t ticks = script.front().pause_ticks;
-    headless_machine.ticks = static_cast<uint32_t>(
-        (static_cast<uint64_t>(headless_machine.ticks) + ticks) % HOST_TICKS_PER_DAY);
+    headless_machine.ticks = static_cast<uint32_t>((static_cast<uint64_t>(headless_machine.ticks) + ticks) %
+                                                   HOST_TICKS_PER_DAY);
     script.pop_front();
   }
   if (script.empty()) {
@@ -85,8 +84,8 @@ uint16_t host_key_take() {
     // the idle limit, as the polls would have let it pass.
     const uint32_t limit = headless_machine.idle_limit_ticks;
     const uint32_t left = headless_machine.idle_ticks <= limit ? limit + 1 - headless_machine.idle_ticks : 0;
-    headless_machine.ticks = static_cast<uint32_t>(
-        (static_cast<uint64_t>(headless_machine.ticks) + left) % HOST_TICKS_PER_DAY);
+    headless_machine.ticks = static_cast<uint32_t>((static_cast<uint64_t>(headless_machine.ticks) + left) %
+                                                   HOST_TICKS_PER_DAY);
     headless_machine.idle_ticks += left;
     throw std::runtime_error("headless keyboard: waited " + std::to_string(limit) +
                              " ticks for a key to take, but the key script is empty");

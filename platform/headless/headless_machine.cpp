@@ -20,9 +20,7 @@ uint16_t host_bios_columns() { return headless_machine.bios_columns; }
 
 void headless_set_bios_columns(uint16_t columns) { headless_machine.bios_columns = columns; }
 
-void host_tone(uint16_t cycles, uint16_t half_period) {
-  headless_machine.tones.push_back({cycles, half_period});
-}
+void host_tone(uint16_t cycles, uint16_t half_period) { headless_machine.tones.push_back({cycles, half_period}); }
 
 const std::vector<HeadlessTone>& headless_tones() { return headless_machine.tones; }
 
@@ -36,7 +34,7 @@ void host_flush() {
 std::string headless_flushed_row_text(int row) {
   const auto& rows = headless_machine.flushed_rows;
   return row >= 0 && static_cast<std::size_t>(row) < rows.size() ? rows[static_cast<std::size_t>(row)]
-                                                                  : std::string(HOST_SCREEN_COLS, ' ');
+                                                                 : std::string(HOST_SCREEN_COLS, ' ');
 }
 
 // Video memory keeps all its rows whatever the program draws.

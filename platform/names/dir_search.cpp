@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <set>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,7 +102,8 @@ std::vector<Listed> listed_names(const std::vector<std::string>& host_names) {
   for (Listed& entry : listed) {
     if (!entry.substituted) continue;
     const std::size_t dot = entry.name.rfind('.');
-    const std::string stem = entry.name.substr(0, dot), extension = dot == std::string::npos ? "" : entry.name.substr(dot);
+    const std::string stem = entry.name.substr(0, dot),
+                      extension = dot == std::string::npos ? "" : entry.name.substr(dot);
     std::string name = entry.name;
     for (int n = 2; taken.count(host_name_folded(name)); ++n) name = stem + "~" + std::to_string(n) + extension;
     taken.insert(host_name_folded(name));

@@ -63,8 +63,7 @@ std::string shown(const std::string& host_name) { return "\"" + without_controls
 // same code page 437 text, then one that differs only in ASCII case, then in
 // the case of national letters; among equals the first in code page 437 order,
 // so the choice does not depend on the order the directory lists them in.
-bool find_case_variant(const std::string& directory, const std::string& component, std::string& found,
-                       Closeness& how) {
+bool find_case_variant(const std::string& directory, const std::string& component, std::string& found, Closeness& how) {
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (!dir) return false;
   how = NO_MATCH;
@@ -105,8 +104,8 @@ bool case_variant_safe(const std::string& directory, const std::string& path, co
     why = "is a symbolic link";
   } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     why = "is no regular file or directory";
-  } else if (st.st_uid != geteuid() && st.st_uid != 0 &&
-             stat(directory.empty() ? "." : directory.c_str(), &dir) == 0 && others_can_write(dir)) {
+  } else if (st.st_uid != geteuid() && st.st_uid != 0 && stat(directory.empty() ? "." : directory.c_str(), &dir) == 0 &&
+             others_can_write(dir)) {
     why = "belongs to another user in a directory others can write";
   }
   if (!why) return true;

@@ -73,9 +73,9 @@ struct HostFindSearchFree {
 // search in progress: a record that goes away (a loop left by break, return
 // or a throw) frees it, and it can be moved but not copied.
 struct HostFindData {
-  uint8_t attributes = 0;     // HOST_ATTR_DIRECTORY for a directory
+  uint8_t attributes = 0;  // HOST_ATTR_DIRECTORY for a directory
   uint32_t size = 0;
-  char name[256] = {};        // whole name in code page 437, NUL-terminated
+  char name[256] = {};  // whole name in code page 437, NUL-terminated
   // Freed by the last find_next, by find_close, by a new find_first.
   std::unique_ptr<HostFindSearch, HostFindSearchFree> state;
 };

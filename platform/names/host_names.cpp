@@ -119,9 +119,8 @@ std::string host_name_folded(const std::string& dos) {
 }
 
 bool host_name_before(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
-  });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return static_cast<uint8_t>(x) < static_cast<uint8_t>(y); });
 }
 
 void host_name_remember(const std::string& directory, const std::string& dos, const std::string& host, bool given) {

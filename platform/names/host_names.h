@@ -35,7 +35,7 @@ void host_name_remember(const std::string& directory, const std::string& dos, co
 // The host name remembered for `dos` (compared ignoring case) in `directory`;
 // `given` tells a name given in the host's spelling.
 [[nodiscard]] bool host_name_recall(const std::string& directory, const std::string& dos, std::string& host,
-                      bool* given = nullptr);
+                                    bool* given = nullptr);
 // The directory part of a host path as host_resolve_path builds it ("" for
 // a name in the current directory), the key of the names remembered there.
 std::string host_name_directory(const std::string& host_path);

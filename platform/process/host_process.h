@@ -20,7 +20,7 @@ const char* host_getenv(const char* name);
 // hook opens ends instead of waiting for a terminal that is gone (one that
 // keeps asking is ended with the program after a few thousand keys).
 using HostStopHook = void (*)(int signal_number);
-void host_set_stop_hook(HostStopHook hook);   // null: no hook
+void host_set_stop_hook(HostStopHook hook);  // null: no hook
 // Async-signal-safe: only records the request (the first one wins).
 void host_note_stop_request(int signal_number);
 // Called by the faces at the start of every key wait. Returns true while the

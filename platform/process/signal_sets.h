@@ -9,8 +9,8 @@
 inline constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 // The other signals whose default action ends the program; clean up and die
 // of the same signal. The real-time signals (SIGRTMIN to SIGRTMAX) too.
-inline constexpr int kEndingSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                                         SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+inline constexpr int kEndingSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                         SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Requests to stop: noted, and serviced from ordinary code so that the
 // program can save or give up its work; the editors then end with 128 + the
 // signal, booklift by the signal itself.

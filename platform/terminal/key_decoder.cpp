@@ -328,15 +328,17 @@ bool tilde_key(uint32_t number, const KeyDecoderConfig& config, NamedKey* key, u
   // clang-format on
 }
 
-uint16_t csi_word(const Params& params, uint8_t final_byte, unsigned prefix_mods,
-                  const KeyDecoder& decoder) {
+uint16_t csi_word(const Params& params, uint8_t final_byte, unsigned prefix_mods, const KeyDecoder& decoder) {
   if (params.private_marker) return 0;
   const unsigned mods = modifier_bits(param(params, 1)) | prefix_mods;
   NamedKey key{};
   if (cursor_key(final_byte, &key)) return param(params, 0) > 1 ? 0 : named_word(key, mods);
   if (rxvt_arrow(final_byte, &key)) return named_word(key, mods | kShift);
   switch (final_byte) {
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
       if (param(params, 0) > 1) return 0;
       return named_word(static_cast<NamedKey>(kF1 + final_byte - 'P'), mods);
     case 'Z':
@@ -346,7 +348,10 @@ uint16_t csi_word(const Params& params, uint8_t final_byte, unsigned prefix_mods
       if (code >= kKittyPrivateFirst && code <= kKittyPrivateLast) return kitty_private_word(code, mods);
       return char_word(code, mods);
     }
-    case '~': case '^': case '@': case '$': {
+    case '~':
+    case '^':
+    case '@':
+    case '$': {
       const uint32_t number = param(params, 0);
       if (final_byte == '~' && number == 27) {  // modifyOtherKeys: 27 ; mods ; code
         if (params.count < 3) return 0;
@@ -380,8 +385,7 @@ bool rxvt_keypad_word(uint8_t final_byte, unsigned mods, uint16_t* result) {
     return true;
   }
   static constexpr char kFinals[] = "pqrstvwxyn";
-  static constexpr std::array<NamedKey, 10> kKeys = {kIns,  kEnd,  kDown, kPgDn, kLeft,
-                                                     kRight, kHome, kUp,   kPgUp, kDel};
+  static constexpr std::array<NamedKey, 10> kKeys = {kIns, kEnd, kDown, kPgDn, kLeft, kRight, kHome, kUp, kPgUp, kDel};
   for (std::size_t i = 0; i < kKeys.size(); ++i) {
     if (static_cast<uint8_t>(kFinals[i]) != final_byte) continue;
     *result = named_word(kKeys[i], mods);
@@ -390,8 +394,7 @@ bool rxvt_keypad_word(uint8_t final_byte, unsigned mods, uint16_t* result) {
   return false;
 }
 
-uint16_t ss3_word(const Params& params, uint8_t final_byte, unsigned prefix_mods,
-                  const KeyDecoderConfig& config) {
+uint16_t ss3_word(const Params& params, uint8_t final_byte, unsigned prefix_mods, const KeyDecoderConfig& config) {
   if (params.private_marker) return 0;
   // Old xterms put the modifier alone (ESC O 5 P), newer ones after a 1.
   const uint32_t mod_value = params.count >= 2 ? param(params, 1) : param(params, 0);
@@ -409,7 +412,8 @@ uint16_t ss3_word(const Params& params, uint8_t final_byte, unsigned prefix_mods
   static constexpr char kKeypadFinals[] = "pqrstuvwxyjklmnoXM";
   static constexpr char kKeypadChars[] = "0123456789*+,-./=\r";
   for (std::size_t i = 0; i + 1 < sizeof kKeypadFinals; ++i) {
-    if (static_cast<uint8_t>(kKeypadFinals[i]) == final_byte) return keypad_word(static_cast<uint8_t>(kKeypadChars[i]), mods);
+    if (static_cast<uint8_t>(kKeypadFinals[i]) == final_byte)
+      return keypad_word(static_cast<uint8_t>(kKeypadChars[i]), mods);
   }
   return 0;
 }
@@ -730,9 +734,7 @@ KeyWords key_decoder_feed(KeyDecoder* decoder, uint8_t byte) {
   return out;
 }
 
-bool key_decoder_incomplete(const KeyDecoder* decoder) {
-  return decoder->length > 0 || decoder->skipping;
-}
+bool key_decoder_incomplete(const KeyDecoder* decoder) { return decoder->length > 0 || decoder->skipping; }
 
 KeyWords key_decoder_expire(KeyDecoder* decoder) {
   KeyWords out;

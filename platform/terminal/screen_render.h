@@ -31,10 +31,10 @@ enum class RenderColours : uint8_t {
 
 // One frame to show.
 struct RenderFrame {
-  const uint8_t* cells = nullptr;  // character and attribute of 80 x 25 cells, row by row
-  bool monochrome_adapter = false; // drawn by the monochrome adapter's rules
-  bool blink = true;               // attribute bit 7 blinks; otherwise a bright background
-  int cursor_col = 0;              // 0-based
+  const uint8_t* cells = nullptr;   // character and attribute of 80 x 25 cells, row by row
+  bool monochrome_adapter = false;  // drawn by the monochrome adapter's rules
+  bool blink = true;                // attribute bit 7 blinks; otherwise a bright background
+  int cursor_col = 0;               // 0-based
   int cursor_row = 0;
   bool cursor_visible = true;
 };
@@ -57,10 +57,10 @@ struct ScreenRender {
   bool sent_blink = true;
   // What the terminal is known to be in after the last output.
   bool style_known = false;
-  uint8_t style_attr = 0;    // the attribute byte the current SGR state draws
-  int at_row = -1;           // -1: unknown
-  int at_col = -1;           // -1: unknown; HOST_SCREEN_COLS: behind the row's last cell
-  int cursor_state = -1;     // -1 unknown, 0 hidden, 1 shown
+  uint8_t style_attr = 0;  // the attribute byte the current SGR state draws
+  int at_row = -1;         // -1: unknown
+  int at_col = -1;         // -1: unknown; HOST_SCREEN_COLS: behind the row's last cell
+  int cursor_state = -1;   // -1 unknown, 0 hidden, 1 shown
 };
 
 // Makes the next frame a full redraw (after a resize, or after anything else

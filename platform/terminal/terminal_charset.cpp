@@ -121,15 +121,18 @@ bool terminal_charset_build(const char* codeset, bool console_font, const char* 
     std::string code;
     uint32_t cp = 0;
     if (to_unicode.convert(&in, 1, &code) && code.size() == 4) {
-      cp = static_cast<uint32_t>(static_cast<uint8_t>(code[0])) | static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(code[3])) << 24;
+      cp = static_cast<uint32_t>(static_cast<uint8_t>(code[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(code[3])) << 24;
       if (cp < 0xA0) cp = 0;  // a C1 control is no character typed
     }
     out->upper_half[static_cast<std::size_t>(b - 0x80)] = cp;
   }
   const bool line_drawing = smacs && rmacs;
   for (int b = 0; b < 256; ++b) {
-    const uint32_t glyph = console_font ? cp437_console_glyph(static_cast<uint8_t>(b)) : cp437_glyph(static_cast<uint8_t>(b));
+    const uint32_t glyph = console_font ? cp437_console_glyph(static_cast<uint8_t>(b))
+                                        : cp437_glyph(static_cast<uint8_t>(b));
     char utf8[4];
     const std::size_t n = utf8_encode(glyph, utf8);
     std::string& text = out->glyph_text[static_cast<std::size_t>(b)];

@@ -29,9 +29,8 @@ void take_base() {
   struct tm local;
   const time_t seconds = now.tv_sec;
   if (localtime_r(&seconds, &local) != nullptr) {
-    const uint64_t second_of_day =
-        static_cast<uint64_t>(local.tm_hour) * 3600 + static_cast<uint64_t>(local.tm_min) * 60 +
-        static_cast<uint64_t>(local.tm_sec);
+    const uint64_t second_of_day = static_cast<uint64_t>(local.tm_hour) * 3600 +
+                                   static_cast<uint64_t>(local.tm_min) * 60 + static_cast<uint64_t>(local.tm_sec);
     base_day_ns = (second_of_day * kNsPerSecond + static_cast<uint64_t>(now.tv_nsec)) % kNsPerDay;
   }
   based = true;

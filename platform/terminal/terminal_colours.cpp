@@ -8,15 +8,13 @@
 
 namespace {
 
-
 bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
-
 
 // Without a terminfo entry: the names of terminals known to show colour.
 bool colour_by_name(const char* term) {
-  static const char* const kColourFamilies[] = {
-      "xterm", "tmux", "screen", "rxvt", "linux", "konsole", "gnome", "vte", "alacritty",
-      "kitty", "foot", "putty", "cygwin", "ansi", "st-", "wezterm", "iterm", "contour"};
+  static const char* const kColourFamilies[] = {"xterm",  "tmux", "screen",    "rxvt",    "linux", "konsole",
+                                                "gnome",  "vte",  "alacritty", "kitty",   "foot",  "putty",
+                                                "cygwin", "ansi", "st-",       "wezterm", "iterm", "contour"};
   if (contains(term, "color") || contains(term, "colour")) return true;
   for (const char* family : kColourFamilies) {
     if (text_starts_with(term, family)) return true;
@@ -45,8 +43,6 @@ bool terminal_monochrome(const char* term, const char* no_color, int colours) {
 
 uint16_t host_equipment_word() { return monochrome_display() ? HOST_EQUIPMENT_MONO : HOST_EQUIPMENT_COLOUR; }
 
-uint16_t host_video_mode() {
-  return static_cast<uint16_t>(HOST_SCREEN_COLS << 8 | (monochrome_display() ? 7 : 3));
-}
+uint16_t host_video_mode() { return static_cast<uint16_t>(HOST_SCREEN_COLS << 8 | (monochrome_display() ? 7 : 3)); }
 
 uint16_t host_bios_columns() { return HOST_SCREEN_COLS; }

@@ -71,7 +71,7 @@ LinuxKeymap console_keymap(int fd) {
   if (ioctl(fd, KDGKBSENT, &strings) != 0) return LinuxKeymap::Distribution;
   strings.kb_string[sizeof strings.kb_string - 1] = 0;
   return std::strcmp(reinterpret_cast<const char*>(strings.kb_string), "\x1b[23~") == 0 ? LinuxKeymap::Kernel
-                                                                                      : LinuxKeymap::Distribution;
+                                                                                        : LinuxKeymap::Distribution;
 }
 
 // The terminal's own key strings from its terminfo entry, where it has one.
@@ -87,8 +87,7 @@ void add_terminfo_keys(KeyDecoderConfig* config) {
   for (const char* cap : kNames) {
     if (const char* s = terminfo_string(cap)) key_decoder_add_string(config, cap, s);
   }
-  static const char* const kModified[] = {"kUP", "kDN", "kRIT", "kLFT", "kHOM",
-                                          "kEND", "kIC", "kDC", "kPRV", "kNXT"};
+  static const char* const kModified[] = {"kUP", "kDN", "kRIT", "kLFT", "kHOM", "kEND", "kIC", "kDC", "kPRV", "kNXT"};
   for (const char* base : kModified) {
     for (int mod = 1; mod <= 8; ++mod) {
       if (mod == 1) {

@@ -58,13 +58,12 @@ ModeText leave_text;
 // Keys typed before the program asked its questions, with the replies taken out.
 std::array<uint8_t, 256> typeahead{};
 std::size_t typeahead_length = 0;
-volatile std::sig_atomic_t modes_active = 0;  // raw mode and screen modes are on
+volatile std::sig_atomic_t modes_active = 0;   // raw mode and screen modes are on
 volatile std::sig_atomic_t resume_wanted = 0;  // stopped by SIGTSTP with the modes on
 volatile std::sig_atomic_t resize_noted = 0;
 volatile std::sig_atomic_t continue_noted = 0;
 volatile std::sig_atomic_t stop_noted = 0;
 bool gone = false;
-
 
 void wake() { wake_pipe_signal(); }
 
@@ -298,8 +297,7 @@ void terminal_open() {
   // A terminal that cannot place the cursor cannot show a screen.
   const char* term = std::getenv("TERM");
   if ((term && std::strcmp(term, "dumb") == 0) || (terminfo_for_term() && !terminfo_string("cup"))) {
-    std::fprintf(stderr,
-                 "%s: the terminal (TERM=%s) cannot place the cursor: a full-screen program cannot run on it\n",
+    std::fprintf(stderr, "%s: the terminal (TERM=%s) cannot place the cursor: a full-screen program cannot run on it\n",
                  program_name(), term);
     close(fd);
     std::exit(1);

@@ -67,7 +67,7 @@ TEST_F(Start, ABookNamedInUtf8IsFoundAndNamedAsTheHostSpellsIt) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(folder), std::string::npos) << err;
 
-  std::filesystem::create_directory(dir.path() / "B\xC3\xBC\x63her");  // Bücher, with a book
+  std::filesystem::create_directory(dir.path() / "B\xC3\xBC\x63her");      // Bücher, with a book
   const std::string path = dir.at("B\xC3\xBC\x63her/b\xC3\xBC\x63k.qad");  // bück.qad
   write_bytes(path, book_bytes(header_bytes("B"), {{0, "ONE", "One", ""}}));
   headless_push_keys({F10, ESC});

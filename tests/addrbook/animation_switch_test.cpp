@@ -36,9 +36,9 @@ class AnimationSwitch : public SysbookFixture {
     window_top = nullptr;
     headless_setenv("CORVANE_ANIMATION", setting);
     const std::string path = dir.at("BOOK.QAD");
-    write_bytes(path, book_bytes(header_bytes("Our book"),
-                                 {{0, "CARL", "Carl Person", "c@x"}, {0, "anna", "Anna Person", "a@x"},
-                                  {0, "BOB", "Bob Person", "b@x"}}));
+    write_bytes(path, book_bytes(header_bytes("Our book"), {{0, "CARL", "Carl Person", "c@x"},
+                                                            {0, "anna", "Anna Person", "a@x"},
+                                                            {0, "BOB", "Bob Person", "b@x"}}));
     Session session;
     screens = &session.screens;
     key_filter = record_screen;
@@ -59,9 +59,20 @@ TEST_F(AnimationSwitch, EveryScreenAfterAStepIsTheSameWithoutTheAnimations) {
   // Every kind of window the editor opens: the entry form and its accept
   // box, the search, the long name, a question, an edit left with Esc.
   const std::vector<uint16_t> script = keys({
-      {INS}, typed("dora"), {ENTER}, typed("Dora Person"), {ENTER}, typed("d@x"), {ENTER}, {YES},
-      {CTRL_S}, typed("bob"), {ENTER},
-      {F3}, typed(" too"), {ENTER},
+      {INS},
+      typed("dora"),
+      {ENTER},
+      typed("Dora Person"),
+      {ENTER},
+      typed("d@x"),
+      {ENTER},
+      {YES},
+      {CTRL_S},
+      typed("bob"),
+      {ENTER},
+      {F3},
+      typed(" too"),
+      {ENTER},
       {DOWN, SPACE, DEL, NO},
       {ENTER, ESC},
       {ESC},
@@ -84,10 +95,9 @@ TEST(AnimationSetting, OffZeroAndNoInAnyCaseTurnThemOff) {
     const char* setting;
     bool on;
   };
-  const Case cases[] = {{nullptr, true}, {"", true},     {"on", true},  {"1", true},   {"yes", true},
-                        {"of", true},    {"offf", true}, {"0ff", true}, {"nope", true}, {"off", false},
-                        {"OFF", false},  {"oFf", false}, {"0", false},  {"no", false}, {"No", false},
-                        {"NO", false}};
+  const Case cases[] = {{nullptr, true}, {"", true},    {"on", true},   {"1", true},    {"yes", true},  {"of", true},
+                        {"offf", true},  {"0ff", true}, {"nope", true}, {"off", false}, {"OFF", false}, {"oFf", false},
+                        {"0", false},    {"no", false}, {"No", false},  {"NO", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(window_animations_wanted(c.setting), c.on) << (c.setting ? c.setting : "(unset)");
   }

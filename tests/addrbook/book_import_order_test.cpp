@@ -75,7 +75,7 @@ class ImportOrder : public ::testing::Test {
 };
 
 TEST_F(ImportOrder, AnImportKeepsItsInputsOrder) {
-  const std::vector<Named> rows = {{"zed", "z1"}, {"ANNA", "a1"}, {"bob", "b1"}, {"anna", "a2"},
+  const std::vector<Named> rows = {{"zed", "z1"}, {"ANNA", "a1"}, {"bob", "b1"},  {"anna", "a2"},
                                    {"", "empty"}, {"Bob", "b2"},  {"AARON", "a0"}};
   write_text(dir.at("in.csv"), csv_of(rows));
   ASSERT_EQ(book_import(book_format_find("csv"), dir.at("in.csv").c_str(), dir.at("NEW.QAD").c_str(), {}),

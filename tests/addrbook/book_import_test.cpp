@@ -72,8 +72,8 @@ Imported import(const char* format, const std::string& input, const std::vector<
   std::vector<AddressEntry> entries;
   if (result.status == TRANSFER_DONE && book_load_all(dir.at("BOOK.QAD").c_str(), &header, &entries)) {
     for (const AddressEntry& e : entries) {
-      result.rows.push_back({std::string(field_view(e.short_name)), std::string(field_view(e.name)),
-                             std::string(field_view(e.address))});
+      result.rows.push_back(
+          {std::string(field_view(e.short_name)), std::string(field_view(e.name)), std::string(field_view(e.address))});
     }
   }
   return result;
@@ -138,86 +138,118 @@ const std::string THUNDERBIRD_HEADER =
 INSTANTIATE_TEST_SUITE_P(
     Csv, ExportersFiles,
     ::testing::Values(
-        ImportCase{"Outlook: the name from its parts, the other addresses told", "csv",
-                   OUTLOOK_HEADER + "Anna,Maria,Berg,Dr.,anna@x.example,SMTP,Anna Berg (anna@x.example),a2@x.example,SMTP,"
-                                    "a3@x.example\r\n",
+        ImportCase{"Outlook: the name from its parts, the other addresses told",
+                   "csv",
+                   OUTLOOK_HEADER +
+                       "Anna,Maria,Berg,Dr.,anna@x.example,SMTP,Anna Berg (anna@x.example),a2@x.example,SMTP,"
+                       "a3@x.example\r\n",
                    {{"ANNA MARIA", "Anna Maria Berg", "anna@x.example"}},
                    "booklift: in: line 2: address \"a2@x.example\" not kept; address \"a3@x.example\" not kept\n"
                    "booklift: in: line 2: index \"ANNA MARIA\" made from the name\n"},
-        ImportCase{"Outlook: only the display name of the address, without the address", "csv",
+        ImportCase{"Outlook: only the display name of the address, without the address",
+                   "csv",
                    OUTLOOK_HEADER + ",,,,bob@x.example,SMTP,Bob Stone (bob@x.example),,,\r\n",
                    {{"BOB STONE", "Bob Stone", "bob@x.example"}},
                    "booklift: in: line 2: index \"BOB STONE\" made from the name\n"},
-        ImportCase{"Outlook with semicolons, a comma inside a name", "csv",
+        ImportCase{"Outlook with semicolons, a comma inside a name",
+                   "csv",
                    "First Name;Last Name;E-mail Address\r\nJohn;Doe, Jr.;john@x\r\n",
                    {{"JOHN DOE, J", "John Doe, Jr.", "john@x"}},
                    "booklift: in: line 2: index \"JOHN DOE, J\" made from the name\n"},
-        ImportCase{"Outlook in UTF-16 LE", "csv", utf16("First Name,Last Name,E-mail Address\r\nJ\xFCrgen,M\xFCller,j@x\r\n", true),
+        ImportCase{"Outlook in UTF-16 LE",
+                   "csv",
+                   utf16("First Name,Last Name,E-mail Address\r\nJ\xFCrgen,M\xFCller,j@x\r\n", true),
                    {{"J\x9ARGEN M\x9ALL", "J\x81rgen M\x81ller", "j@x"}},
                    "booklift: in: line 2: index \"J\xC3\x9CRGEN M\xC3\x9CLL\" made from the name\n"},
-        ImportCase{"UTF-16 BE, a character outside the first plane", "csv",
-                   utf16("index,name,address\nA,Smile <smile> x,a@x\n", false), {{"A", "Smile ? x", "a@x"}},
+        ImportCase{"UTF-16 BE, a character outside the first plane",
+                   "csv",
+                   utf16("index,name,address\nA,Smile <smile> x,a@x\n", false),
+                   {{"A", "Smile ? x", "a@x"}},
                    "booklift: in: line 2: name: \"Smile \xF0\x9F\x98\x80 x\" written as \"Smile ? x\"\n"},
-        ImportCase{"Windows-1252: one notice for the file", "csv",
+        ImportCase{"Windows-1252: one notice for the file",
+                   "csv",
                    "First Name,Last Name,E-mail Address\r\nJ\xFCrgen,M\xFCller,j@x\r\nRen\xE9,Roy,r@x\r\n",
                    {{"J\x9ARGEN M\x9ALL", "J\x81rgen M\x81ller", "j@x"}, {"REN\x90 ROY", "Ren\x82 Roy", "r@x"}},
                    "booklift: in: line 2: line 2 is not UTF-8: the file is read as WINDOWS-1252\n"
                    "booklift: in: line 2: index \"J\xC3\x9CRGEN M\xC3\x9CLL\" made from the name\n"
                    "booklift: in: line 3: index \"REN\xC3\x89 ROY\" made from the name\n"},
-        ImportCase{"Windows-1252 found further down", "csv",
+        ImportCase{"Windows-1252 found further down",
+                   "csv",
                    "index,name,address\nA,Plain,a@x\nB,Also plain,b@x\nC,M\xFCller,c@x\n",
                    {{"A", "Plain", "a@x"}, {"B", "Also plain", "b@x"}, {"C", "M\x81ller", "c@x"}},
                    "booklift: in: line 2: line 4 is not UTF-8: the file is read as WINDOWS-1252\n"},
-        ImportCase{"Google: several addresses in one cell, a second mail column", "csv",
+        ImportCase{"Google: several addresses in one cell, a second mail column",
+                   "csv",
                    GOOGLE_HEADER + "Carl Dunn,Carl,,Dunn,CD,* Home,carl@x ::: carl@y,Work,carl@work\n",
                    {{"CD", "Carl Dunn", "carl@x"}},
                    "booklift: in: line 2: address \"carl@y\" not kept; address \"carl@work\" not kept\n"},
-        ImportCase{"Google's newer columns: First, Middle and Last Name, labels", "csv",
+        ImportCase{"Google's newer columns: First, Middle and Last Name, labels",
+                   "csv",
                    "First Name,Middle Name,Last Name,Nickname,E-mail 1 - Label,E-mail 1 - Value\n"
                    "Dora,,Eck,,* Home,dora@x\n",
-                   {{"DORA ECK", "Dora Eck", "dora@x"}}, "booklift: in: line 2: index \"DORA ECK\" made from the name\n"},
-        ImportCase{"Thunderbird: the display name before the parts; an address alone", "csv",
+                   {{"DORA ECK", "Dora Eck", "dora@x"}},
+                   "booklift: in: line 2: index \"DORA ECK\" made from the name\n"},
+        ImportCase{"Thunderbird: the display name before the parts; an address alone",
+                   "csv",
                    THUNDERBIRD_HEADER + "Eva,Fox,Eva F.,EVA,eva@x,eva@y,\n,,,,frank.m@x,,\n",
                    {{"EVA", "Eva F.", "eva@x"}, {"FRANK.M", "", "frank.m@x"}},
                    "booklift: in: line 2: address \"eva@y\" not kept\n"
                    "booklift: in: line 3: index \"FRANK.M\" made from the address\n"},
         ImportCase{"tab-separated", "csv", "index\tname\taddress\nA\tAnn, B\ta@x\n", {{"A", "Ann, B", "a@x"}}, ""},
-        ImportCase{"a row with nothing in it", "csv", "index,name,address,phone\n,,,555\nA,,a@x,\n",
+        ImportCase{"a row with nothing in it",
+                   "csv",
+                   "index,name,address,phone\n,,,555\nA,,a@x,\n",
                    {{"A", "", "a@x"}},
                    "booklift: in: line 2: an entry without an index, a name or an address is passed over\n"},
-        ImportCase{"a control character in a told text", "csv", "index,address,address\nA,a@x,\"b\x1B[2J\"\n",
-                   {{"A", "", "a@x"}}, "booklift: in: line 2: address \"b [2J\" not kept\n"}),
+        ImportCase{"a control character in a told text",
+                   "csv",
+                   "index,address,address\nA,a@x,\"b\x1B[2J\"\n",
+                   {{"A", "", "a@x"}},
+                   "booklift: in: line 2: address \"b [2J\" not kept\n"}),
     param_name_by(&ImportCase::label));
 
 INSTANTIATE_TEST_SUITE_P(
     Vcard, ExportersFiles,
     ::testing::Values(
-        ImportCase{"3.0: TYPE=PREF chooses the address", "vcard",
+        ImportCase{"3.0: TYPE=PREF chooses the address",
+                   "vcard",
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nNICKNAME:AN\r\nEMAIL;TYPE=INTERNET:a@x\r\n"
                    "EMAIL;TYPE=INTERNET;TYPE=PREF:pref@x\r\nEND:VCARD\r\n",
-                   {{"AN", "Anna", "pref@x"}}, "booklift: in: line 1: EMAIL \"a@x\" not kept\n"},
-        ImportCase{"3.0: PREF among the types of one parameter", "vcard",
+                   {{"AN", "Anna", "pref@x"}},
+                   "booklift: in: line 1: EMAIL \"a@x\" not kept\n"},
+        ImportCase{"3.0: PREF among the types of one parameter",
+                   "vcard",
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nNICKNAME:AN\r\nEMAIL;TYPE=INTERNET:a@x\r\n"
                    "EMAIL;TYPE=\"INTERNET,PREF\":pref@x\r\nEND:VCARD\r\n",
-                   {{"AN", "Anna", "pref@x"}}, "booklift: in: line 1: EMAIL \"a@x\" not kept\n"},
-        ImportCase{"4.0: the lowest PREF wins, no PREF comes last", "vcard",
+                   {{"AN", "Anna", "pref@x"}},
+                   "booklift: in: line 1: EMAIL \"a@x\" not kept\n"},
+        ImportCase{"4.0: the lowest PREF wins, no PREF comes last",
+                   "vcard",
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bo\r\nNICKNAME:BO\r\nEMAIL:none@x\r\nEMAIL;PREF=50:fifty@x\r\n"
                    "EMAIL;PREF=7:seven@x\r\nEMAIL;PREF=100:hundred@x\r\nEND:VCARD\r\n",
                    {{"BO", "Bo", "seven@x"}},
-                   "booklift: in: line 1: EMAIL \"none@x\" not kept; EMAIL \"fifty@x\" not kept; EMAIL \"hundred@x\" not kept\n"},
-        ImportCase{"2.1: CHARSET=ISO-8859-1 in quoted-printable", "vcard",
+                   "booklift: in: line 1: EMAIL \"none@x\" not kept; EMAIL \"fifty@x\" not kept; EMAIL \"hundred@x\" "
+                   "not kept\n"},
+        ImportCase{"2.1: CHARSET=ISO-8859-1 in quoted-printable",
+                   "vcard",
                    "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen\r\n"
                    "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:J=FCrgen M=FCller\r\nNICKNAME:JM\r\n"
                    "EMAIL;INTERNET:j@x\r\nEND:VCARD\r\n",
-                   {{"JM", "J\x81rgen M\x81ller", "j@x"}}, ""},
-        ImportCase{"2.1: a CHARSET value of raw bytes", "vcard",
-                   "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1:Andr\xE9\r\nNICKNAME:AN\r\nEMAIL:a@x\r\nEND:VCARD\r\n",
-                   {{"AN", "Andr\x82", "a@x"}}, ""},
-        ImportCase{"a character set iconv does not know", "vcard",
+                   {{"JM", "J\x81rgen M\x81ller", "j@x"}},
+                   ""},
+        ImportCase{
+            "2.1: a CHARSET value of raw bytes",
+            "vcard",
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1:Andr\xE9\r\nNICKNAME:AN\r\nEMAIL:a@x\r\nEND:VCARD\r\n",
+            {{"AN", "Andr\x82", "a@x"}},
+            ""},
+        ImportCase{"a character set iconv does not know",
+                   "vcard",
                    "BEGIN:VCARD\r\nFN;CHARSET=X-NOTHING:Ann\r\nNICKNAME:AN\r\nEMAIL:a@x\r\nEND:VCARD\r\n",
                    {{"AN", "Ann", "a@x"}},
                    "booklift: in: line 1: the character set X-NOTHING is unknown: FN read as UTF-8\n"},
-        ImportCase{"group cards of 4.0 and of Apple's server, passed over", "vcard",
+        ImportCase{"group cards of 4.0 and of Apple's server, passed over",
+                   "vcard",
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:Team\r\nEMAIL:team@x\r\n"
                    "MEMBER:urn:uuid:03a0e51f-d1aa-4385-8a53-e29025acd8af\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Friends\r\nX-ADDRESSBOOKSERVER-KIND:group\r\nEND:VCARD\r\n"
@@ -225,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"ANN", "Ann", "ann@x"}},
                    "booklift: in: line 1: a group card (\"Team\") passed over\n"
                    "booklift: in: line 8: a group card (\"Friends\") passed over\n"},
-        ImportCase{"cards without an address, passed over", "vcard",
+        ImportCase{"cards without an address, passed over",
+                   "vcard",
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Phone Only\r\nTEL:+1 555 0100\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:+1 555 0101\r\nEMAIL:\r\nEND:VCARD\r\n",
                    {},
@@ -274,8 +307,8 @@ struct BlockCase {
   std::string straddle;  // its first byte is the first block's last
   std::string tail;      // ends the record open before straddle, then one more
   bool utf16 = false;
-  Row last;        // the entry the tail holds
-  Row straddled;   // the entry straddle is in (CSV: straddle begins its name)
+  Row last;       // the entry the tail holds
+  Row straddled;  // the entry straddle is in (CSV: straddle begins its name)
 };
 void PrintTo(const BlockCase& c, std::ostream* out) { *out << c.label; }
 
@@ -329,17 +362,48 @@ TEST_P(BlockEnds, NothingIsCutInTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlockEnds,
-    ::testing::Values(
-        BlockCase{"vcard: CR LF", "vcard", "", "\r\n", " erg\r\nNICKNAME:T\r\nEMAIL:t@x\r\nEND:VCARD\r\n"
-                  "BEGIN:VCARD\r\nFN:Last\r\nNICKNAME:L\r\nEMAIL:l@x\r\nEND:VCARD\r\n", false, {"L", "Last", "l@x"}, {}},
-        BlockCase{"vcard: CR CR LF", "vcard", "", "\r\r\n", " erg\r\r\nNICKNAME:T\r\r\nEMAIL:t@x\r\r\nEND:VCARD\r\r\n"
-                  "BEGIN:VCARD\r\r\nFN:Last\r\r\nNICKNAME:L\r\r\nEMAIL:l@x\r\r\nEND:VCARD\r\r\n", false, {"L", "Last", "l@x"}, {}},
-        BlockCase{"csv: a UTF-8 sequence, no Windows-1252", "csv", CSV_HEAD, "\xC3\xBC", ",u@x\nL,,M\xC3\xBCller,l@x\n",
-                  false, {"L", "M\x81ller", "l@x"}, {"P", "\x81", "u@x"}},
-        BlockCase{"csv: Windows-1252 past the first block", "csv", CSV_HEAD, "x", ",x@x\nL,,M\xFCller,l@x\n",
-                  false, {"L", "M\x81ller", "l@x"}, {"P", "x", "x@x"}},
-        BlockCase{"csv: a surrogate pair of UTF-16", "csv", CSV_HEAD, "<smile>", ",s@x\nL,,A<smile>B,l@x\n",
-                  true, {"L", "A?B", "l@x"}, {"P", "?", "s@x"}}),
+    ::testing::Values(BlockCase{"vcard: CR LF",
+                                "vcard",
+                                "",
+                                "\r\n",
+                                " erg\r\nNICKNAME:T\r\nEMAIL:t@x\r\nEND:VCARD\r\n"
+                                "BEGIN:VCARD\r\nFN:Last\r\nNICKNAME:L\r\nEMAIL:l@x\r\nEND:VCARD\r\n",
+                                false,
+                                {"L", "Last", "l@x"},
+                                {}},
+                      BlockCase{"vcard: CR CR LF",
+                                "vcard",
+                                "",
+                                "\r\r\n",
+                                " erg\r\r\nNICKNAME:T\r\r\nEMAIL:t@x\r\r\nEND:VCARD\r\r\n"
+                                "BEGIN:VCARD\r\r\nFN:Last\r\r\nNICKNAME:L\r\r\nEMAIL:l@x\r\r\nEND:VCARD\r\r\n",
+                                false,
+                                {"L", "Last", "l@x"},
+                                {}},
+                      BlockCase{"csv: a UTF-8 sequence, no Windows-1252",
+                                "csv",
+                                CSV_HEAD,
+                                "\xC3\xBC",
+                                ",u@x\nL,,M\xC3\xBCller,l@x\n",
+                                false,
+                                {"L", "M\x81ller", "l@x"},
+                                {"P", "\x81", "u@x"}},
+                      BlockCase{"csv: Windows-1252 past the first block",
+                                "csv",
+                                CSV_HEAD,
+                                "x",
+                                ",x@x\nL,,M\xFCller,l@x\n",
+                                false,
+                                {"L", "M\x81ller", "l@x"},
+                                {"P", "x", "x@x"}},
+                      BlockCase{"csv: a surrogate pair of UTF-16",
+                                "csv",
+                                CSV_HEAD,
+                                "<smile>",
+                                ",s@x\nL,,A<smile>B,l@x\n",
+                                true,
+                                {"L", "A?B", "l@x"},
+                                {"P", "?", "s@x"}}),
     param_name_by(&BlockCase::label));
 
 // ---- Names in other scripts ------------------------------------------------------------------
@@ -368,19 +432,25 @@ TEST_P(OtherScripts, WordsSpelledInLatinOneNoticeAValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OtherScripts,
-    ::testing::Values(
-        ScriptCase{"Cyrillic", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2",
-                   "Ivan Ivanov", "???? ??????"},
-        // Gamma and sigma are in the code page: a word of them alone stays
-        // Greek, a word with other Greek letters is spelled whole.
-        ScriptCase{"Greek", "\xCE\x93\xCE\xB9\xCF\x8E\xCF\x81\xCE\xB3\xCE\xBF\xCF\x82 \xCE\xA3",
-                   "Giorgos \xE4", "\xE2?????? \xE4"},
-        // Plain Latin letters, not ISO 9's a with circumflex, which the code
-        // page would have.
-        ScriptCase{"Cyrillic ya", "\xD0\x92\xD0\xB0\xD0\xBD\xD1\x8F", "Vana", "????"},
-        ScriptCase{"a Latin word beside a Cyrillic one", "M\xC3\xBCller \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD",
-                   "M\x81ller Ivan", "M\x81ller ????"},
-        ScriptCase{"Polish: what the code page has stays", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xA2" "dz", "L\xA2" "dz"}),
+    ::testing::Values(ScriptCase{"Cyrillic",
+                                 "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2",
+                                 "Ivan Ivanov", "???? ??????"},
+                      // Gamma and sigma are in the code page: a word of them alone stays
+                      // Greek, a word with other Greek letters is spelled whole.
+                      ScriptCase{"Greek", "\xCE\x93\xCE\xB9\xCF\x8E\xCF\x81\xCE\xB3\xCE\xBF\xCF\x82 \xCE\xA3",
+                                 "Giorgos \xE4", "\xE2?????? \xE4"},
+                      // Plain Latin letters, not ISO 9's a with circumflex, which the code
+                      // page would have.
+                      ScriptCase{"Cyrillic ya", "\xD0\x92\xD0\xB0\xD0\xBD\xD1\x8F", "Vana", "????"},
+                      ScriptCase{"a Latin word beside a Cyrillic one", "M\xC3\xBCller \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD",
+                                 "M\x81ller Ivan", "M\x81ller ????"},
+                      ScriptCase{"Polish: what the code page has stays",
+                                 "\xC5\x81\xC3\xB3"
+                                 "d\xC5\xBA",
+                                 "L\xA2"
+                                 "dz",
+                                 "L\xA2"
+                                 "dz"}),
     param_name_by(&ScriptCase::label));
 
 // ---- The index an entry without one gets ------------------------------------------------------
@@ -405,18 +475,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MadeIndexes,
     ::testing::Values(
         IndexCase{"capitals, spaces as one", ",  anna   berg ,a@x\n", {{"ANNA BERG", "  anna   berg ", "a@x"}}},
-        IndexCase{"at most 11 characters", ",Maximilian Mustermann,m@x\n",
+        IndexCase{"at most 11 characters",
+                  ",Maximilian Mustermann,m@x\n",
                   {{"MAXIMILIAN", "Maximilian Mustermann", "m@x"}}},
         IndexCase{"national letters to capitals", ",\xC3\xA4rger,a@x\n", {{"\x8ERGER", "\x84rger", "a@x"}}},
-        IndexCase{"an index given later in the input", ",Anna,a@x\nANNA,Other,o@x\n",
+        IndexCase{"an index given later in the input",
+                  ",Anna,a@x\nANNA,Other,o@x\n",
                   {{"ANNA2", "Anna", "a@x"}, {"ANNA", "Other", "o@x"}}},
-        IndexCase{"an index given earlier, in other case", "anna,Lower,l@x\n,Anna,a@x\n",
+        IndexCase{"an index given earlier, in other case",
+                  "anna,Lower,l@x\n,Anna,a@x\n",
                   {{"anna", "Lower", "l@x"}, {"ANNA2", "Anna", "a@x"}}},
-        IndexCase{"two made alike", ",Anna,a1@x\n,anna,a2@x\n,ANNA,a3@x\n",
+        IndexCase{"two made alike",
+                  ",Anna,a1@x\n,anna,a2@x\n,ANNA,a3@x\n",
                   {{"ANNA", "Anna", "a1@x"}, {"ANNA2", "anna", "a2@x"}, {"ANNA3", "ANNA", "a3@x"}}},
-        IndexCase{"the number takes the last characters", "ABCDEFGHIJK,Given,g@x\n,Abcdefghijk,a@x\n",
+        IndexCase{"the number takes the last characters",
+                  "ABCDEFGHIJK,Given,g@x\n,Abcdefghijk,a@x\n",
                   {{"ABCDEFGHIJK", "Given", "g@x"}, {"ABCDEFGHIJ2", "Abcdefghijk", "a@x"}}},
-        IndexCase{"entries before the first without an index keep their order", "B,Bee,b@x\n,Ann,a@x\nC,Cee,c@x\n",
+        IndexCase{"entries before the first without an index keep their order",
+                  "B,Bee,b@x\n,Ann,a@x\nC,Cee,c@x\n",
                   {{"B", "Bee", "b@x"}, {"ANN", "Ann", "a@x"}, {"C", "Cee", "c@x"}}},
         IndexCase{"an index alone is an entry", "X,,\n", {{"X", "", ""}}}),
     param_name_by(&IndexCase::label));
@@ -424,8 +500,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- An address the book cannot hold -----------------------------------------------------------
 
 TEST(LongAddresses, PassedOverNotCut) {
-  const std::string at60 = std::string(55, 'a') + "@x.eu";   // 60 bytes
-  const std::string at61 = std::string(56, 'a') + "@x.eu";   // 61
+  const std::string at60 = std::string(55, 'a') + "@x.eu";            // 60 bytes
+  const std::string at61 = std::string(56, 'a') + "@x.eu";            // 61
   const std::string umlaut = std::string(54, 'a') + "\xC3\xBC@x.eu";  // 61 bytes of UTF-8, 60 in the book
   const std::string long_name(70, 'n');
   const Imported got = import("csv", "index,name,address\nA,," + at60 + "\nB,," + at61 + "\nC,," + umlaut + "\nD," +
@@ -469,15 +545,22 @@ TEST_P(MergeMatches, PassedOverOrAdded) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MergeMatches,
     ::testing::Values(
-        MergeCase{"the same index in other case and the same address", "anna,Anna B.,anna@x\n", {},
+        MergeCase{"the same index in other case and the same address",
+                  "anna,Anna B.,anna@x\n",
+                  {},
                   "booklift: in: line 2: \"Anna B.\" <anna@x> is in the book already: passed over\n"},
         MergeCase{"the same index, another address", "ANNA,Anna Berg,work@x\n", {{"ANNA", "Anna Berg", "work@x"}}, ""},
-        MergeCase{"no index: the same address and name", ",Anna Berg,anna@x\n", {},
+        MergeCase{"no index: the same address and name",
+                  ",Anna Berg,anna@x\n",
+                  {},
                   "booklift: in: line 2: \"Anna Berg\" <anna@x> is in the book already: passed over\n"},
-        MergeCase{"no index: the same address, another name", ",Anna Maria Berg,anna@x\n",
+        MergeCase{"no index: the same address, another name",
+                  ",Anna Maria Berg,anna@x\n",
                   {{"ANNA MARIA", "Anna Maria Berg", "anna@x"}},
                   "booklift: in: line 2: index \"ANNA MARIA\" made from the name\n"},
-        MergeCase{"no index: a name the book has, a new address", ",Bob,bob@new\n", {{"BOB2", "Bob", "bob@new"}},
+        MergeCase{"no index: a name the book has, a new address",
+                  ",Bob,bob@new\n",
+                  {{"BOB2", "Bob", "bob@new"}},
                   "booklift: in: line 2: index \"BOB2\" made from the name\n"}),
     param_name_by(&MergeCase::label));
 

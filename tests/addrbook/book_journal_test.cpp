@@ -78,9 +78,9 @@ enum class Shown { kOldBook, kNewBook, kAsFound };
 struct StateCase {
   const char* name;
   bool journal;
-  std::function<Bytes()> book;                  // what the book holds when opened
+  std::function<Bytes()> book;                    // what the book holds when opened
   std::function<void(const std::string&)> spoil;  // done to the journal
-  Shown after;                                  // the book's bytes after the opening
+  Shown after;                                    // the book's bytes after the opening
   bool journal_kept;
   const char* said;  // in standard error; "" for nothing
 };
@@ -191,10 +191,8 @@ TEST_F(TornAndHeld, BookliftAndSysbookRefuseToShowIt) {
   write_bytes(dir.at("OLD.ADR"), Bytes(2 * 96, 0));  // two entries of the older layout
   write_text(dir.at("in.csv"), "index,name\nNEWONE,New One\n");
   const std::vector<std::vector<std::string>> commands = {
-      {"--list", "BOOK.QAD"},
-      {"--query", "OLD", "BOOK.QAD"},
-      {"--export", "csv", "BOOK.QAD"},
-      {"--import", "csv", "in.csv", "BOOK.QAD", "--force"},
+      {"--list", "BOOK.QAD"},          {"--query", "OLD", "BOOK.QAD"},
+      {"--export", "csv", "BOOK.QAD"}, {"--import", "csv", "in.csv", "BOOK.QAD", "--force"},
       {"OLD.ADR", "BOOK.QAD"},
   };
   for (const std::vector<std::string>& args : commands) {

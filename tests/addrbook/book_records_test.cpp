@@ -136,7 +136,8 @@ TEST_P(BookReader, ReadsHeaderAndWholeRecords) {
   EXPECT_EQ(book_read_records(file, &header, &entries), BOOK_READ_DONE);
   std::fclose(file);
 
-  Bytes expected_header(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(std::min(c.file.size(), BOOK_HEADER_SIZE)));
+  Bytes expected_header(c.file.begin(),
+                        c.file.begin() + static_cast<std::ptrdiff_t>(std::min(c.file.size(), BOOK_HEADER_SIZE)));
   expected_header.resize(BOOK_HEADER_SIZE, 0);
   EXPECT_EQ(as_bytes(book_header_encode(header)), expected_header);
   ASSERT_EQ(entries.size(), c.entries);
@@ -169,18 +170,18 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BookReader,
-    ::testing::Values(
-        ReadCase{"empty file", {}, 0}, ReadCase{"partial header", Bytes(50, 'L'), 0},
-        ReadCase{"header only", header_named("Friends"), 0},
-        ReadCase{"header and a partial record", concat({header_named("Friends"), Bytes(122, 'x')}), 0},
-        ReadCase{"flags cleared",
-                 concat({header_named("Club"), entry_record(0x01, "SMITHJ", "John Smith", "jsmith@example.org"),
-                         entry_record(0xFF, "DOEJ", "Jane Doe", "jdoe@example.org")}),
-                 2},
-        ReadCase{"trailing partial record dropped",
-                 concat({header_named("Club"), entry_record(0, "A", "Anna", "a@example.org"),
-                         entry_record(0, "B", "Bert", "b@example.org"), Bytes(60, 'p')}),
-                 2}),
+    ::testing::Values(ReadCase{"empty file", {}, 0}, ReadCase{"partial header", Bytes(50, 'L'), 0},
+                      ReadCase{"header only", header_named("Friends"), 0},
+                      ReadCase{"header and a partial record", concat({header_named("Friends"), Bytes(122, 'x')}), 0},
+                      ReadCase{"flags cleared",
+                               concat({header_named("Club"),
+                                       entry_record(0x01, "SMITHJ", "John Smith", "jsmith@example.org"),
+                                       entry_record(0xFF, "DOEJ", "Jane Doe", "jdoe@example.org")}),
+                               2},
+                      ReadCase{"trailing partial record dropped",
+                               concat({header_named("Club"), entry_record(0, "A", "Anna", "a@example.org"),
+                                       entry_record(0, "B", "Bert", "b@example.org"), Bytes(60, 'p')}),
+                               2}),
     param_name_by(&ReadCase::what));
 
 namespace {
@@ -197,8 +198,8 @@ bool counting_sink(const AddressEntry&, void* context) {
 
 // A sink that cannot hold an entry stops the reading; the caller learns it.
 TEST(BookReaderFailures, SinkRefusalStopsTheReading) {
-  std::FILE* file = stream_with(concat({header_named("X"), entry_record(0, "A", "", ""), entry_record(0, "B", "", ""),
-                                        entry_record(0, "C", "", "")}));
+  std::FILE* file = stream_with(concat(
+      {header_named("X"), entry_record(0, "A", "", ""), entry_record(0, "B", "", ""), entry_record(0, "C", "", "")}));
   ASSERT_NE(file, nullptr);
   AddressBookHeader header;
   Counter counter{0, 2};

@@ -26,9 +26,8 @@ bool shows_wait_window(const std::vector<std::string>& rows) {
     if (at == std::string::npos || at < 2) continue;
     const std::size_t left = rows[r].rfind('\xB3', at);
     const std::size_t right = rows[r].find('\xB3', at);
-    if (left != std::string::npos && right != std::string::npos && at - left <= 2 &&
-        right - (at + 11) <= 2 && static_cast<uint8_t>(rows[r - 1][left]) == 0xDA &&
-        static_cast<uint8_t>(rows[r + 1][left]) == 0xC0) {
+    if (left != std::string::npos && right != std::string::npos && at - left <= 2 && right - (at + 11) <= 2 &&
+        static_cast<uint8_t>(rows[r - 1][left]) == 0xDA && static_cast<uint8_t>(rows[r + 1][left]) == 0xC0) {
       return true;
     }
   }
@@ -87,9 +86,11 @@ TEST_F(BookSort, PleaseWaitShowsWhileALongSortLastsAndTheAcceptBoxIsGoneBeforeIt
     ticks_per_poll = c.ticks_per_poll;
     list_sort_stop = timed_poll;
     shots.clear();
-    ASSERT_EQ(run_session(path, keys({{INS}, typed("new"), {ENTER}, typed("New One"), {ENTER}, typed("n@x"),
-                                      {ENTER}, {YES}, {F10, ESC}})),
-              SYSBOOK_OK);
+    ASSERT_EQ(
+        run_session(
+            path,
+            keys({{INS}, typed("new"), {ENTER}, typed("New One"), {ENTER}, typed("n@x"), {ENTER}, {YES}, {F10, ESC}})),
+        SYSBOOK_OK);
     list_sort_stop = nullptr;
     ASSERT_GT(seen.size(), 3u) << "the sort asked too seldom for the test to show anything";
     // The sort starts from a terminal that shows the list as video memory

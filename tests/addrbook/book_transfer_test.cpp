@@ -51,15 +51,13 @@ std::string describe(const AddressEntry& e) {
   return out + "]";
 }
 
-bool same_entry(const AddressEntry& a, const AddressEntry& b) {
-  return book_entry_encode(a) == book_entry_encode(b);
-}
+bool same_entry(const AddressEntry& a, const AddressEntry& b) { return book_entry_encode(a) == book_entry_encode(b); }
 
 void expect_entries(const std::vector<AddressEntry>& got, const std::vector<AddressEntry>& want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
-    EXPECT_TRUE(same_entry(got[i], want[i])) << "entry " << i << ": " << describe(got[i]) << " wanted "
-                                             << describe(want[i]);
+    EXPECT_TRUE(same_entry(got[i], want[i]))
+        << "entry " << i << ": " << describe(got[i]) << " wanted " << describe(want[i]);
   }
 }
 
@@ -84,8 +82,8 @@ BookExportOptions export_options(int vcard_version, const char* base_dn = nullpt
   return options;
 }
 
-std::string export_text(const char* format, const std::vector<AddressEntry>& entries,
-                        const std::string& long_name = "", int vcard_version = 4, const char* base_dn = nullptr) {
+std::string export_text(const char* format, const std::vector<AddressEntry>& entries, const std::string& long_name = "",
+                        int vcard_version = 4, const char* base_dn = nullptr) {
   TempDir dir;
   write_book(dir.at("BOOK.QAD"), entries, long_name);
   EXPECT_EQ(book_export(book_format_find(format), dir.at("BOOK.QAD").c_str(), dir.at("out").c_str(),
@@ -157,9 +155,9 @@ TEST_P(ExportFormats, ExactOutput) {
 }
 
 const std::vector<AddressEntry> MIXED = {
-    entry("ANNA", "Anna M\x81ller", "anna@example.org"),                  // 0x81: u umlaut
-    entry("", "Comma, \"Quote\"; semi: colon \\", "x@y"),                 // no index, every special
-    entry("K\x94LN", " lead", ""),                                        // 0x94: o umlaut; no address
+    entry("ANNA", "Anna M\x81ller", "anna@example.org"),   // 0x81: u umlaut
+    entry("", "Comma, \"Quote\"; semi: colon \\", "x@y"),  // no index, every special
+    entry("K\x94LN", " lead", ""),                         // 0x94: o umlaut; no address
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,8 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
                    ",\"Comma, \"\"Quote\"\"; semi: colon \\\",x@y\r\n"
                    "K\xC3\xB6LN,\" lead\",\r\n"},
         ExportCase{"csv, empty book", "csv", {}, "", 4, "index,name,address\r\n"},
-        ExportCase{"csv, control-range bytes as their glyphs", "csv", {entry("\x01\x0A\x0D\x1B\x7F", "\x09\xFF", "")}, "", 4,
-                   "index,name,address\r\n\xE2\x98\xBA\xE2\x97\x99\xE2\x99\xAA\xE2\x86\x90\xE2\x8C\x82,\xE2\x97\x8B\xC2\xA0,\r\n"},
+        ExportCase{"csv, control-range bytes as their glyphs",
+                   "csv",
+                   {entry("\x01\x0A\x0D\x1B\x7F", "\x09\xFF", "")},
+                   "",
+                   4,
+                   "index,name,address\r\n\xE2\x98\xBA\xE2\x97\x99\xE2\x99\xAA\xE2\x86\x90\xE2\x8C\x82,"
+                   "\xE2\x97\x8B\xC2\xA0,\r\n"},
         ExportCase{"vcard 4.0", "vcard", MIXED, "Friends; old", 4,
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Anna M\xC3\xBCller\r\nNICKNAME:ANNA\r\nEMAIL:anna@example.org\r\n"
                    "UID:e4b6877b-da4a-5764-a4ee-5e60873f1347\r\nCATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"
@@ -182,36 +185,49 @@ INSTANTIATE_TEST_SUITE_P(
                    "UID:51e41465-f402-5bc4-bc9c-c8faff1b6a74\r\nCATEGORIES:Friends\\; old\r\nEND:VCARD\r\n"},
         // 75 octets a line at most, never inside a UTF-8 sequence: "FN:x"
         // and 23 blocks (73 octets), then a space and 24 (73), then 2.
-        ExportCase{"vcard folding", "vcard", {entry("", "x" + repeat("\xDB", 49), "")}, "", 4,
+        ExportCase{"vcard folding",
+                   "vcard",
+                   {entry("", "x" + repeat("\xDB", 49), "")},
+                   "",
+                   4,
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:x" + repeat(FULL_BLOCK, 23) + "\r\n " + repeat(FULL_BLOCK, 24) +
-                       "\r\n " + repeat(FULL_BLOCK, 2) + "\r\nUID:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\nEND:VCARD\r\n"},
-        ExportCase{"vcard 3.0", "vcard", {entry("AM", "Anna Maria M\x81ller", "am@example.org"), entry("", "", "")}, "", 3,
+                       "\r\n " + repeat(FULL_BLOCK, 2) +
+                       "\r\nUID:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\nEND:VCARD\r\n"},
+        ExportCase{"vcard 3.0",
+                   "vcard",
+                   {entry("AM", "Anna Maria M\x81ller", "am@example.org"), entry("", "", "")},
+                   "",
+                   3,
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;Anna Maria;;;\r\nFN:Anna Maria M\xC3\xBCller\r\n"
-                   "NICKNAME:AM\r\nEMAIL;TYPE=INTERNET:am@example.org\r\nUID:c34997a9-94a5-5b5f-94f8-75d02ff39d23\r\nEND:VCARD\r\n"
+                   "NICKNAME:AM\r\nEMAIL;TYPE=INTERNET:am@example.org\r\nUID:c34997a9-94a5-5b5f-94f8-"
+                   "75d02ff39d23\r\nEND:VCARD\r\n"
                    // Nothing to show: the UID stands in for the name.
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\n"
                    "UID:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\nEND:VCARD\r\n"},
-        ExportCase{"ldif", "ldif",
+        ExportCase{"ldif",
+                   "ldif",
                    {entry("ANNA", "Anna M\x81ller", "anna@example.org"), entry("", "Plain Name", "p@x.org"),
                     entry("", "Plain Name", "p@x.org"), entry(" lead", "a,b+c=d", "")},
-                   "", 4,
+                   "",
+                   4,
                    "version: 1\n\n"
                    "dn:: Y249QW5uYSBNw7xsbGVyLG1haWw9YW5uYUBleGFtcGxlLm9yZw==\n" +
-                   LDIF_CLASSES +
-                   "cn:: QW5uYSBNw7xsbGVy\nsn:: TcO8bGxlcg==\nmail: anna@example.org\nmozillaNickname: ANNA\n\n"
-                   "dn: cn=Plain Name,mail=p@x.org\n" +
-                   LDIF_CLASSES +
-                   "cn: Plain Name\nsn: Name\nmail: p@x.org\n\n"
-                   "dn: cn=Plain Name (2),mail=p@x.org\n" +
-                   LDIF_CLASSES +
-                   "cn: Plain Name\nsn: Name\nmail: p@x.org\n\n"
-                   "dn: cn=a\\,b\\+c\\=d,mail=\n" +
-                   LDIF_CLASSES +
-                   "cn: a,b+c=d\nsn: a,b+c=d\nmozillaNickname:: IGxlYWQ=\n\n"},
-        ExportCase{"mutt", "mutt",
+                       LDIF_CLASSES +
+                       "cn:: QW5uYSBNw7xsbGVy\nsn:: TcO8bGxlcg==\nmail: anna@example.org\nmozillaNickname: ANNA\n\n"
+                       "dn: cn=Plain Name,mail=p@x.org\n" +
+                       LDIF_CLASSES +
+                       "cn: Plain Name\nsn: Name\nmail: p@x.org\n\n"
+                       "dn: cn=Plain Name (2),mail=p@x.org\n" +
+                       LDIF_CLASSES +
+                       "cn: Plain Name\nsn: Name\nmail: p@x.org\n\n"
+                       "dn: cn=a\\,b\\+c\\=d,mail=\n" +
+                       LDIF_CLASSES + "cn: a,b+c=d\nsn: a,b+c=d\nmozillaNickname:: IGxlYWQ=\n\n"},
+        ExportCase{"mutt",
+                   "mutt",
                    {entry("ANNA", "Anna M\x81ller", "anna@x"), entry("", "Bob `id` $HOME #1;", "b@x"),
                     entry("TWO WORDS", "O'Neil, \"Carl\"", "c@x"), entry("", "", "d@x")},
-                   "", 4,
+                   "",
+                   4,
                    "alias ANNA Anna M\xC3\xBCller <anna@x>\n"
                    "alias Bob_id_HOME_1 \\\"Bob \\`id\\` \\$HOME \\#1\\;\\\" <b@x>\n"
                    "alias TWO_WORDS \\\"O\\'Neil, \\\\\\\"Carl\\\\\\\"\\\" <c@x>\n"
@@ -219,9 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
         // No name: the index stands in, else the address, else the UID. A
         // name equal to its index carries an N, so reading keeps it. One
         // index (folded) and address twice: the second card is number 2.
-        ExportCase{"vcard 4.0, stand-ins and occurrences", "vcard",
+        ExportCase{"vcard 4.0, stand-ins and occurrences",
+                   "vcard",
                    {entry("ANNA", "", "a@x"), entry("anna", "anna", "a@x"), entry("", "", "only@x"), entry("", "", "")},
-                   "", 4,
+                   "",
+                   4,
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:ANNA\r\nNICKNAME:ANNA\r\nEMAIL:a@x\r\n"
                    "UID:131e7e5b-a7c7-5d70-a5fa-4d01679821ad\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nN:anna;;;;\r\nFN:anna\r\nNICKNAME:anna\r\nEMAIL:a@x\r\n"
@@ -232,45 +250,61 @@ INSTANTIATE_TEST_SUITE_P(
                    "UID:505525e2-eb69-50d7-8d56-e472dce9bfb3\r\nEND:VCARD\r\n"},
         // The directory's form: uid=UID under the base, the index as
         // initials, nothing a stock directory lacks the schema of.
-        ExportCase{"ldif under a base dn", "ldif",
-                   {entry("ANNA", "Anna M\x81ller", "a@x"), entry("", "", "only@x"), entry("ANNA", "ANNA", "a@x")},
-                   "", 4,
-                   "version: 1\n\n"
-                   "dn: uid=131e7e5b-a7c7-5d70-a5fa-4d01679821ad,ou=people,dc=example,dc=org\n"
-                   "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
-                   "uid: 131e7e5b-a7c7-5d70-a5fa-4d01679821ad\ncn:: QW5uYSBNw7xsbGVy\nsn:: TcO8bGxlcg==\nmail: a@x\n"
-                   "initials: ANNA\n\n"
-                   "dn: uid=b0c02159-67f6-5647-a623-e910c690adbf,ou=people,dc=example,dc=org\n"
-                   "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
-                   "uid: b0c02159-67f6-5647-a623-e910c690adbf\ncn: only@x\nsn: only@x\nmail: only@x\n\n"
-                   "dn: uid=c555dff0-b16e-555c-ad76-6455d01194cd,ou=people,dc=example,dc=org\n"
-                   "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
-                   "uid: c555dff0-b16e-555c-ad76-6455d01194cd\ncn: ANNA\nsn: ANNA\ndisplayName: ANNA\nmail: a@x\n"
-                   "initials: ANNA\n\n",
-                   "ou=people,dc=example,dc=org"},
+        ExportCase{
+            "ldif under a base dn",
+            "ldif",
+            {entry("ANNA", "Anna M\x81ller", "a@x"), entry("", "", "only@x"), entry("ANNA", "ANNA", "a@x")},
+            "",
+            4,
+            "version: 1\n\n"
+            "dn: uid=131e7e5b-a7c7-5d70-a5fa-4d01679821ad,ou=people,dc=example,dc=org\n"
+            "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
+            "uid: 131e7e5b-a7c7-5d70-a5fa-4d01679821ad\ncn:: QW5uYSBNw7xsbGVy\nsn:: TcO8bGxlcg==\nmail: a@x\n"
+            "initials: ANNA\n\n"
+            "dn: uid=b0c02159-67f6-5647-a623-e910c690adbf,ou=people,dc=example,dc=org\n"
+            "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
+            "uid: b0c02159-67f6-5647-a623-e910c690adbf\ncn: only@x\nsn: only@x\nmail: only@x\n\n"
+            "dn: uid=c555dff0-b16e-555c-ad76-6455d01194cd,ou=people,dc=example,dc=org\n"
+            "objectclass: top\nobjectclass: person\nobjectclass: organizationalPerson\nobjectclass: inetOrgPerson\n"
+            "uid: c555dff0-b16e-555c-ad76-6455d01194cd\ncn: ANNA\nsn: ANNA\ndisplayName: ANNA\nmail: a@x\n"
+            "initials: ANNA\n\n",
+            "ou=people,dc=example,dc=org"},
         // The mail clients' form: a nameless entry's cn from its index or
         // address, an empty entry's from its UID (given beside it); a name
         // taken for a numbered dn is not given twice.
-        ExportCase{"ldif, stand-ins and numbered dns", "ldif",
+        ExportCase{"ldif, stand-ins and numbered dns",
+                   "ldif",
                    {entry("JD", "", "j@x"), entry("", "Jo", "j@x"), entry("", "Jo", "j@x"), entry("", "Jo (2)", "j@x"),
                     entry("", "", "")},
-                   "", 4,
+                   "",
+                   4,
                    "version: 1\n\n"
-                   "dn: cn=JD,mail=j@x\n" + LDIF_CLASSES + "cn: JD\nsn: JD\nmail: j@x\nmozillaNickname: JD\n\n"
-                   "dn: cn=Jo,mail=j@x\n" + LDIF_CLASSES + "cn: Jo\nsn: Jo\nmail: j@x\n\n"
-                   "dn: cn=Jo (2),mail=j@x\n" + LDIF_CLASSES + "cn: Jo\nsn: Jo\nmail: j@x\n\n"
-                   "dn: cn=Jo (2) (2),mail=j@x\n" + LDIF_CLASSES + "cn: Jo (2)\nsn: (2)\nmail: j@x\n\n"
-                   "dn: cn=505525e2-eb69-50d7-8d56-e472dce9bfb3,mail=\n" + LDIF_CLASSES +
-                   "uid: 505525e2-eb69-50d7-8d56-e472dce9bfb3\ncn: 505525e2-eb69-50d7-8d56-e472dce9bfb3\n"
-                   "sn: 505525e2-eb69-50d7-8d56-e472dce9bfb3\n\n"},
+                   "dn: cn=JD,mail=j@x\n" +
+                       LDIF_CLASSES +
+                       "cn: JD\nsn: JD\nmail: j@x\nmozillaNickname: JD\n\n"
+                       "dn: cn=Jo,mail=j@x\n" +
+                       LDIF_CLASSES +
+                       "cn: Jo\nsn: Jo\nmail: j@x\n\n"
+                       "dn: cn=Jo (2),mail=j@x\n" +
+                       LDIF_CLASSES +
+                       "cn: Jo\nsn: Jo\nmail: j@x\n\n"
+                       "dn: cn=Jo (2) (2),mail=j@x\n" +
+                       LDIF_CLASSES +
+                       "cn: Jo (2)\nsn: (2)\nmail: j@x\n\n"
+                       "dn: cn=505525e2-eb69-50d7-8d56-e472dce9bfb3,mail=\n" +
+                       LDIF_CLASSES +
+                       "uid: 505525e2-eb69-50d7-8d56-e472dce9bfb3\ncn: 505525e2-eb69-50d7-8d56-e472dce9bfb3\n"
+                       "sn: 505525e2-eb69-50d7-8d56-e472dce9bfb3\n\n"},
         // Keys of the characters mutt takes, unique regardless of case, never
         // an option; a name with an RFC 5322 special quoted; no entry without
         // an address.
-        ExportCase{"mutt keys and names", "mutt",
+        ExportCase{"mutt keys and names",
+                   "mutt",
                    {entry("Doe,J", "Doe, John", "jd@x"), entry("ANNA", "Anna", "a@x"), entry("anna", "Anna B", "b@x"),
                     entry("\x8ERZTE", "", "arzt@x"), entry("-group", "", "g@x"), entry("NONE", "No Address", ""),
                     entry("\"Q\"", "", "q@x"), entry("ANNA_2", "", "c@x")},
-                   "", 4,
+                   "",
+                   4,
                    "alias Doe_J \\\"Doe, John\\\" <jd@x>\n"
                    "alias ANNA Anna <a@x>\n"
                    "alias anna_2 Anna B <b@x>\n"
@@ -278,7 +312,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "alias _-group <g@x>\n"
                    "alias Q <q@x>\n"
                    "alias ANNA_2_2 <c@x>\n"},
-        ExportCase{"abook", "abook", {entry("ANNA", "Anna M\x81ller", "anna@x,second@x"), entry("", "No Index", "")}, "",
+        ExportCase{"abook",
+                   "abook",
+                   {entry("ANNA", "Anna M\x81ller", "anna@x,second@x"), entry("", "No Index", "")},
+                   "",
                    4,
                    "# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n\n"
                    "[0]\nname=Anna M\xC3\xBCller\nemail=anna@x,second@x\nnick=ANNA\n\n"
@@ -299,7 +336,8 @@ std::vector<AddressEntry> every_byte_book() {
   for (std::size_t at = 0; at + 122 <= all.size(); at += 61) {
     book.push_back(entry(all.substr(at, 12), all.substr(at + 12, 50), all.substr(at + 62, 60)));
   }
-  for (const char* special : {",", "\"", ";", ":", "\\", " ", "  two  ", "#", "=", "<", "-", "\"\"", "a\\,b", "x;y:z"}) {
+  for (const char* special :
+       {",", "\"", ";", ":", "\\", " ", "  two  ", "#", "=", "<", "-", "\"\"", "a\\,b", "x;y:z"}) {
     book.push_back(entry(special, special, special));
   }
   book.push_back(entry("NO NAME", "", "n@x"));
@@ -342,10 +380,11 @@ TEST_P(RoundTrips, EveryEntryByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTrips,
                          ::testing::Values(RoundTrip{"csv", 4, false}, RoundTrip{"vcard", 4, true},
                                            RoundTrip{"vcard", 3, true}, RoundTrip{"ldif", 4, false}),
-    [](const ::testing::TestParamInfo<RoundTrip>& tested) {
-      const std::string format = tested.param.format;
-      return format == "vcard" ? format + "_" + std::to_string(tested.param.vcard_version) : format;
-    });
+                         [](const ::testing::TestParamInfo<RoundTrip>& tested) {
+                           const std::string format = tested.param.format;
+                           return format == "vcard" ? format + "_" + std::to_string(tested.param.vcard_version)
+                                                    : format;
+                         });
 
 // ---- What each format reads ---------------------------------------------------------
 
@@ -371,43 +410,66 @@ TEST_P(ImportFormats, Entries) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportFormats,
     ::testing::Values(
-        ImportCase{"csv: line breaks in quotes become spaces, missing fields are empty", "csv",
-                   "index,name,address\n\"A\r\nB\",\"two\nlines\"\n\nC\n", {entry("A B", "two lines", ""), entry("C", "", "")}},
-        ImportCase{"csv: other programs' column names, in their order, after a byte order mark", "csv",
-                   "\xEF\xBB\xBF" "Display Name,Other,Primary Email,Nickname\r\nAnna,x,anna@x,ANNA\r\n",
+        ImportCase{"csv: line breaks in quotes become spaces, missing fields are empty",
+                   "csv",
+                   "index,name,address\n\"A\r\nB\",\"two\nlines\"\n\nC\n",
+                   {entry("A B", "two lines", ""), entry("C", "", "")}},
+        ImportCase{"csv: other programs' column names, in their order, after a byte order mark",
+                   "csv",
+                   "\xEF\xBB\xBF"
+                   "Display Name,Other,Primary Email,Nickname\r\nAnna,x,anna@x,ANNA\r\n",
                    {entry("ANNA", "Anna", "anna@x")}},
-        ImportCase{"csv: characters the code page lacks, and too long values", "csv",
-                   "index,name,address\n\xC5\x81\xC3\xB3" "d\xC5\xBA,\xE2\x82\xAC 5 \xE2\x9C\x93 " + repeat("n", 50) +
-                       ",a\xCC\x81" + repeat("y", 59) + "\n",
-                   {entry("L\xA2" "dz", "EUR 5 ? " + repeat("n", 42), "a" + repeat("y", 59))}},
-        ImportCase{"csv: bytes that are not UTF-8 after UTF-8, and control characters", "csv",
-                   "index,name,address\n\xC3\xBC\xFF\xC3,a\tb\x1B,\xC2\x85x\n", {entry("\x81??", "a b ", " x")}},
-        ImportCase{"vcard: folding, groups, parameters, escapes, lists", "vcard",
-                   "begin:vcard\r\nVERSION:4.0\r\nFN:Anna\r\n\t M\xC3\xBC\r\n ller\\, Jr.\\nX\r\nitem1.EMAIL;TYPE=\"a:b\":a@x\r\n"
+        ImportCase{"csv: characters the code page lacks, and too long values",
+                   "csv",
+                   "index,name,address\n\xC5\x81\xC3\xB3"
+                   "d\xC5\xBA,\xE2\x82\xAC 5 \xE2\x9C\x93 " +
+                       repeat("n", 50) + ",a\xCC\x81" + repeat("y", 59) + "\n",
+                   {entry("L\xA2"
+                          "dz",
+                          "EUR 5 ? " + repeat("n", 42), "a" + repeat("y", 59))}},
+        ImportCase{"csv: bytes that are not UTF-8 after UTF-8, and control characters",
+                   "csv",
+                   "index,name,address\n\xC3\xBC\xFF\xC3,a\tb\x1B,\xC2\x85x\n",
+                   {entry("\x81??", "a b ", " x")}},
+        ImportCase{"vcard: folding, groups, parameters, escapes, lists",
+                   "vcard",
+                   "begin:vcard\r\nVERSION:4.0\r\nFN:Anna\r\n\t M\xC3\xBC\r\n ller\\, "
+                   "Jr.\\nX\r\nitem1.EMAIL;TYPE=\"a:b\":a@x\r\n"
                    "EMAIL:second@x\r\nNICKNAME:A\\,B,C\r\nX-OTHER:ignored\r\nEND:VCARD\r\n",
                    {entry("A,B", "Anna M\x81ller, Jr. X", "a@x")}},
-        ImportCase{"vcard: abook's cards (no VERSION, 2.1 parameters), N without FN", "vcard",
-                   "BEGIN:VCARD\nFN:Bob\nEMAIL;PREF;INTERNET:bob@x\nEND:VCARD\n\n"
-                   "BEGIN:VCARD\nVERSION:3.0\nN:M\xC3\xBCller;Anna;;;\nEMAIL:anna@x\nCATEGORIES:Friends,Work\nEND:VCARD\n",
-                   {entry("BOB", "Bob", "bob@x"), entry("ANNA M\x9ALLER", "Anna M\x81ller", "anna@x")}},
-        ImportCase{"vcard: 2.1's quoted-printable values with soft line breaks", "vcard",
-                   "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Anna M=C3=BC=\r\nller =3D x\r\n"
-                   "EMAIL;INTERNET:a@x\r\nEND:VCARD\r\n",
-                   {entry("ANNA M\x9ALLER", "Anna M\x81ller = x", "a@x")}},
-        ImportCase{"vcard: the first card's category names the book", "vcard",
+        ImportCase{
+            "vcard: abook's cards (no VERSION, 2.1 parameters), N without FN",
+            "vcard",
+            "BEGIN:VCARD\nFN:Bob\nEMAIL;PREF;INTERNET:bob@x\nEND:VCARD\n\n"
+            "BEGIN:VCARD\nVERSION:3.0\nN:M\xC3\xBCller;Anna;;;\nEMAIL:anna@x\nCATEGORIES:Friends,Work\nEND:VCARD\n",
+            {entry("BOB", "Bob", "bob@x"), entry("ANNA M\x9ALLER", "Anna M\x81ller", "anna@x")}},
+        ImportCase{
+            "vcard: 2.1's quoted-printable values with soft line breaks",
+            "vcard",
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Anna M=C3=BC=\r\nller =3D x\r\n"
+            "EMAIL;INTERNET:a@x\r\nEND:VCARD\r\n",
+            {entry("ANNA M\x9ALLER", "Anna M\x81ller = x", "a@x")}},
+        ImportCase{"vcard: the first card's category names the book",
+                   "vcard",
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nEMAIL:a@x\r\nCATEGORIES:Old friends\\, all\r\nEND:VCARD\r\n",
-                   {entry("A", "A", "a@x")}, "Old friends, all"},
-        ImportCase{"ldif: base64, folding, comments, options, other nickname and name attributes", "ldif",
-                   "version: 1\n# a comment\ndn: cn=x\ncn;lang-de:: QW5uYSBNw7xs\n bGVy\nmail:   a@x\nxmozillanickname: AN\n\n"
-                   "dn: cn=y\nobjectclass: person\ngivenName: Bob\nsn: Smith\nmail: b@x\nmail: c@x\n",
-                   {entry("AN", "Anna M\x81ller", "a@x"), entry("BOB SMITH", "Bob Smith", "b@x")}},
-        ImportCase{"ldif: abook's own output", "ldif",
-                   "version: 1\ndn:: Y249QW5uYSxtYWlsPWFAeA==\ncn: Anna\nmail: a@x\nxmozillanickname: ANNA\nobjectclass: top\n"
-                   "objectclass: person\n\n",
-                   {entry("ANNA", "Anna", "a@x")}},
+                   {entry("A", "A", "a@x")},
+                   "Old friends, all"},
+        ImportCase{
+            "ldif: base64, folding, comments, options, other nickname and name attributes",
+            "ldif",
+            "version: 1\n# a comment\ndn: cn=x\ncn;lang-de:: QW5uYSBNw7xs\n bGVy\nmail:   a@x\nxmozillanickname: AN\n\n"
+            "dn: cn=y\nobjectclass: person\ngivenName: Bob\nsn: Smith\nmail: b@x\nmail: c@x\n",
+            {entry("AN", "Anna M\x81ller", "a@x"), entry("BOB SMITH", "Bob Smith", "b@x")}},
+        ImportCase{
+            "ldif: abook's own output",
+            "ldif",
+            "version: 1\ndn:: Y249QW5uYSxtYWlsPWFAeA==\ncn: Anna\nmail: a@x\nxmozillanickname: ANNA\nobjectclass: top\n"
+            "objectclass: person\n\n",
+            {entry("ANNA", "Anna", "a@x")}},
         // A display name that only repeats the nickname, the address or the
         // UID stands in for a missing name; with an N it is the name.
-        ImportCase{"vcard: FN standing in for a missing name", "vcard",
+        ImportCase{"vcard: FN standing in for a missing name",
+                   "vcard",
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:a@x\r\nEMAIL:a@x\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:BOB\r\nNICKNAME:BOB\r\nEMAIL:b@x\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:u-1\r\nUID:u-1\r\nEND:VCARD\r\n"
@@ -419,7 +481,8 @@ INSTANTIATE_TEST_SUITE_P(
                     entry("DORA", "", "Dora")}},
         // ldapsearch -L as it prints a search: comments, the records, then
         // its trailer; the directory's form with the index as initials.
-        ImportCase{"ldif: ldapsearch's whole output", "ldif",
+        ImportCase{"ldif: ldapsearch's whole output",
+                   "ldif",
                    "# extended LDIF\n#\n# LDAPv3\n# base <ou=people,dc=example,dc=org> with scope subtree\n"
                    "# filter: (objectclass=*)\n# requesting: ALL\n#\n\nversion: 1\n\n"
                    "# u1, people, example.org\ndn: uid=u1,ou=people,dc=example,dc=org\nobjectClass: top\n"
@@ -436,7 +499,9 @@ struct MalformedCase {
   const char* format;
   std::string input;
 };
-void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.format << ": " << ::testing::PrintToString(c.input); }
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+  *out << c.format << ": " << ::testing::PrintToString(c.input);
+}
 
 class MalformedInputs : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -447,21 +512,21 @@ TEST_P(MalformedInputs, NothingWritten) {
   EXPECT_FALSE(got.book_written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MalformedInputs,
-    ::testing::Values(MalformedCase{"csv", ""}, MalformedCase{"csv", "foo,bar\n1,2\n"},
-                      MalformedCase{"csv", "index,name,address\nA,\"open\nstill open\n"},
-                      MalformedCase{"csv", "index,name,address\nA,\"closed\"then,x\n"},
-                      MalformedCase{"vcard", "FN:no card\r\n"},
-                      MalformedCase{"vcard", "BEGIN:VCARD\r\nFN:A\r\n"},
-                      MalformedCase{"vcard", "BEGIN:VCARD\r\nno colon here\r\nEND:VCARD\r\n"},
-                      MalformedCase{"vcard", "BEGIN:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n"},
-                      MalformedCase{"ldif", "cn: no dn\n"}, MalformedCase{"ldif", "dn: cn=a\nno colon\n"},
-                      MalformedCase{"ldif", "dn: cn=a\ncn:: not*base64\n"},
-                      MalformedCase{"ldif", "dn: cn=a\ncn:< file:///etc/passwd\n"}),
-    [](const ::testing::TestParamInfo<MalformedCase>& tested) {
-      return std::string(tested.param.format) + "_" + std::to_string(tested.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedInputs,
+                         ::testing::Values(MalformedCase{"csv", ""}, MalformedCase{"csv", "foo,bar\n1,2\n"},
+                                           MalformedCase{"csv", "index,name,address\nA,\"open\nstill open\n"},
+                                           MalformedCase{"csv", "index,name,address\nA,\"closed\"then,x\n"},
+                                           MalformedCase{"vcard", "FN:no card\r\n"},
+                                           MalformedCase{"vcard", "BEGIN:VCARD\r\nFN:A\r\n"},
+                                           MalformedCase{"vcard", "BEGIN:VCARD\r\nno colon here\r\nEND:VCARD\r\n"},
+                                           MalformedCase{"vcard", "BEGIN:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n"},
+                                           MalformedCase{"ldif", "cn: no dn\n"},
+                                           MalformedCase{"ldif", "dn: cn=a\nno colon\n"},
+                                           MalformedCase{"ldif", "dn: cn=a\ncn:: not*base64\n"},
+                                           MalformedCase{"ldif", "dn: cn=a\ncn:< file:///etc/passwd\n"}),
+                         [](const ::testing::TestParamInfo<MalformedCase>& tested) {
+                           return std::string(tested.param.format) + "_" + std::to_string(tested.index);
+                         });
 
 // ---- The text mapping's reports ---------------------------------------------------------
 
@@ -484,8 +549,7 @@ TEST(TextMapping, ChangesAreToldWithTheLine) {
   ASSERT_NE(told, nullptr);
   BookTextReport report{told, "in.csv", 0};
   std::array<uint8_t, 12> field{};
-  book_text_from_utf8("\xC5\x81ukasz\n\xE2\x9C\x93" + repeat("z", 12), field.data(), field.size(), "index", 7,
-                      &report);
+  book_text_from_utf8("\xC5\x81ukasz\n\xE2\x9C\x93" + repeat("z", 12), field.data(), field.size(), "index", 7, &report);
   EXPECT_EQ(field_view(field), "Lukasz ?zzzz");
   std::rewind(told);
   char buffer[1024] = {};
@@ -535,7 +599,6 @@ std::string card_of(const AddressEntry& e) {
   TempDir dir;
   return export_text("vcard", {e});
 }
-
 
 }  // namespace
 
@@ -593,7 +656,8 @@ TEST(Vdir, ExportKeepsUnchangedCardsReplacesChangedOnesAndRemovesOnlyItsOwn) {
   ASSERT_TRUE(book_load_all(dir.at("BACK.QAD").c_str(), &header, &back));
   std::vector<std::string> got, want;
   for (const AddressEntry& e : back) got.push_back(describe(e));
-  for (AddressEntry e : {anna, bob_renamed, dora}) want.push_back(describe(AddressEntry{0, e.short_name, e.name, e.address}));
+  for (AddressEntry e : {anna, bob_renamed, dora})
+    want.push_back(describe(AddressEntry{0, e.short_name, e.name, e.address}));
   std::sort(got.begin(), got.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(got, want);

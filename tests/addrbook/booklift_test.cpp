@@ -48,8 +48,7 @@ Outcome run_booklift(const TempDir& work, const std::vector<std::string>& args, 
 
 // One old record: fields given with their exact bytes (they may fill the
 // field or carry bytes after a NUL).
-Bytes legacy_record(uint8_t flags, const std::string& short_name, const std::string& name,
-                    const std::string& address) {
+Bytes legacy_record(uint8_t flags, const std::string& short_name, const std::string& name, const std::string& address) {
   Bytes record(LEGACY_ENTRY_SIZE, 0);
   if (short_name.size() > LEGACY_SHORT_NAME_WIDTH || name.size() > LEGACY_NAME_WIDTH ||
       address.size() > LEGACY_ADDRESS_WIDTH) {
@@ -104,8 +103,8 @@ using Names = std::vector<std::string>;
 struct ArgumentCase {
   Names args;
   int status;
-  bool usage;    // the usage text is printed (otherwise nothing is)
-  Names after;   // the directory afterwards; it starts with old.adr alone
+  bool usage;            // the usage text is printed (otherwise nothing is)
+  Names after;           // the directory afterwards; it starts with old.adr alone
   std::string err = "";  // standard error: a failure names the file and the reason
 };
 
@@ -240,8 +239,8 @@ TEST(BookliftConversion, BlockOfRecordsByteForByte) {
       }
       return text;
     };
-    const Bytes expected =
-        entry_bytes({old_record[LEGACY_FLAGS_OFFSET], text_of(fields[0]), text_of(fields[1]), text_of(fields[2])});
+    const Bytes expected = entry_bytes(
+        {old_record[LEGACY_FLAGS_OFFSET], text_of(fields[0]), text_of(fields[1]), text_of(fields[2])});
     const Bytes got(converted.begin() + static_cast<std::ptrdiff_t>(n * BOOK_ENTRY_SIZE),
                     converted.begin() + static_cast<std::ptrdiff_t>((n + 1) * BOOK_ENTRY_SIZE));
     ASSERT_EQ(got, expected) << "record " << n;
@@ -270,23 +269,22 @@ TEST_P(BookliftSizes, PartialRecordIgnored) {
   EXPECT_EQ(read_bytes(work.at("new.qad")), converted_book(GetParam().records));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, BookliftSizes,
-                         ::testing::Values(SizeCase{0, 0}, SizeCase{0, 1}, SizeCase{0, 95}, SizeCase{2, 0},
-                                           SizeCase{2, 50}, SizeCase{3, 95},
-                                           // around the reads of 1024 records and the 1 MiB
-                                           // blocks written (the 8524th record is the first to
-                                           // reach past the first block)
-                                           SizeCase{1024, 0}, SizeCase{1025, 7}, SizeCase{8523, 0},
-                                           SizeCase{8524, 95}, SizeCase{17048, 1}),
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, BookliftSizes,
+    ::testing::Values(SizeCase{0, 0}, SizeCase{0, 1}, SizeCase{0, 95}, SizeCase{2, 0}, SizeCase{2, 50}, SizeCase{3, 95},
+                      // around the reads of 1024 records and the 1 MiB
+                      // blocks written (the 8524th record is the first to
+                      // reach past the first block)
+                      SizeCase{1024, 0}, SizeCase{1025, 7}, SizeCase{8523, 0}, SizeCase{8524, 95}, SizeCase{17048, 1}),
     [](const ::testing::TestParamInfo<SizeCase>& tested) {
       return "records_" + std::to_string(tested.param.records) + "_tail_" + std::to_string(tested.param.tail);
     });
 
 struct LookupCase {
-  Names on_disk;    // files present before; any name ending in adr holds the old book
+  Names on_disk;  // files present before; any name ending in adr holds the old book
   int status;
   Names after;
-  std::string book; // the file that must hold the converted book ("" for none)
+  std::string book;  // the file that must hold the converted book ("" for none)
 };
 void PrintTo(const LookupCase& c, std::ostream* out) { *out << "on disk " << c.on_disk; }
 
@@ -314,17 +312,20 @@ TEST_P(BookliftLookup, DefaultNamesIgnoreCase) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, BookliftLookup,
-    ::testing::Values(LookupCase{{"KORVEL.ADR"}, 0, {"KORVEL.ADR", "KORVEL.QAD"}, "KORVEL.QAD"},
-                      LookupCase{{"korvel.adr"}, 0, {"KORVEL.QAD", "korvel.adr"}, "KORVEL.QAD"},
-                      LookupCase{{"Korvel.Adr", "korvel.qad"}, 0, {"Korvel.Adr", "korvel-1.qad", "korvel.qad"}, "korvel.qad"},
-                      LookupCase{{"korvel.adr.adr"}, 1, {"korvel.adr.adr"}, ""}),
-    [](const ::testing::TestParamInfo<LookupCase>& tested) {
-      std::string name;
-      for (const std::string& n : tested.param.on_disk) name += (name.empty() ? "" : "_") + param_spelling(n);
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Names, BookliftLookup,
+                         ::testing::Values(LookupCase{{"KORVEL.ADR"}, 0, {"KORVEL.ADR", "KORVEL.QAD"}, "KORVEL.QAD"},
+                                           LookupCase{{"korvel.adr"}, 0, {"KORVEL.QAD", "korvel.adr"}, "KORVEL.QAD"},
+                                           LookupCase{{"Korvel.Adr", "korvel.qad"},
+                                                      0,
+                                                      {"Korvel.Adr", "korvel-1.qad", "korvel.qad"},
+                                                      "korvel.qad"},
+                                           LookupCase{{"korvel.adr.adr"}, 1, {"korvel.adr.adr"}, ""}),
+                         [](const ::testing::TestParamInfo<LookupCase>& tested) {
+                           std::string name;
+                           for (const std::string& n : tested.param.on_disk)
+                             name += (name.empty() ? "" : "_") + param_spelling(n);
+                           return name;
+                         });
 
 // Old and new naming one file (also through different cases): the book is
 // read whole and replaced by its conversion.
@@ -439,7 +440,8 @@ TEST(BookliftWriteFailures, LockedBookIsNotReplaced) {
 // name cannot be made (status 2).
 TEST(BookliftWriteFailures, UnwritableDirectory) {
   const bool root = geteuid() == 0;
-  if (root && std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "root without setpriv cannot become nobody";
+  if (root && std::system("setpriv --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "root without setpriv cannot become nobody";
   const std::string as_user = root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups" : "";
   TempDir work;
   std::filesystem::permissions(work.path(), std::filesystem::perms::all);
@@ -460,8 +462,8 @@ TEST(BookliftWriteFailures, UnwritableDirectory) {
   const auto home = work.path() / "home";
   std::filesystem::create_directory(home);
   std::filesystem::permissions(home, std::filesystem::perms::all);
-  const Outcome rewritten =
-      run_booklift(work, {"books/old.adr", "books/new.qad"}, "export HOME=" + shell_quoted(home.string()) + ";", as_user);
+  const Outcome rewritten = run_booklift(work, {"books/old.adr", "books/new.qad"},
+                                         "export HOME=" + shell_quoted(home.string()) + ";", as_user);
   EXPECT_EQ(rewritten.status, 0);
   EXPECT_EQ(read_text((home / "new-1.qad").string()), "kept");
   EXPECT_NE(rewritten.err.find("is kept as " + (home / "new-1.qad").string()), std::string::npos) << rewritten.err;
@@ -550,11 +552,11 @@ TEST(BookliftReadFailures, UnreadableOldFile) {
 namespace {
 
 enum class Feed {
-  kNone,          // standard input and output /dev/null
-  kStalledOutput, // standard output a pipe that the test never reads
-  kFifoNoWriter,  // "in" is a FIFO that nobody opens for writing
-  kFifoHeld,      // "in" is a FIFO held open by the test, a part written
-  kStdinHeld,     // standard input is a pipe held open, a part written
+  kNone,           // standard input and output /dev/null
+  kStalledOutput,  // standard output a pipe that the test never reads
+  kFifoNoWriter,   // "in" is a FIFO that nobody opens for writing
+  kFifoHeld,       // "in" is a FIFO held open by the test, a part written
+  kStdinHeld,      // standard input is a pipe held open, a part written
 };
 
 struct Child {
@@ -674,39 +676,70 @@ TEST_P(BookliftStopWhileWaiting, EndsByTheSignalWithNothingWritten) {
   if (child.feed >= 0) close(child.feed);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), c.signal_number);
-  EXPECT_EQ(read_text(capture.at("err")), "booklift: stopped by " + signal_text(c.signal_number) + "; " + c.left + "\n");
+  EXPECT_EQ(read_text(capture.at("err")),
+            "booklift: stopped by " + signal_text(c.signal_number) + "; " + c.left + "\n");
   EXPECT_EQ(read_text(work.at("NEW.QAD")), "the book that was here before");
-  const Names expected = c.feed == Feed::kStdinHeld        ? Names{"NEW.QAD"}
+  const Names expected = c.feed == Feed::kStdinHeld       ? Names{"NEW.QAD"}
                          : c.feed == Feed::kStalledOutput ? Names{"BIG.QAD", "NEW.QAD"}
-                                                           : Names{"NEW.QAD", "in"};
+                                                          : Names{"NEW.QAD", "in"};
   EXPECT_EQ(directory_names(work.path()), expected);
 }
-
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BookliftStopWhileWaiting,
     ::testing::Values(
         StopCase{"conversion from a FIFO nobody writes", {"in", "NEW.QAD"}, Feed::kFifoNoWriter, "", SIGTERM},
         StopCase{"conversion from a FIFO nobody writes, SIGINT", {"in", "NEW.QAD"}, Feed::kFifoNoWriter, "", SIGINT},
-        StopCase{"conversion from a FIFO held open", {"in", "NEW.QAD"}, Feed::kFifoHeld, as_text(legacy_book(5)), SIGTERM},
-        StopCase{"conversion from a FIFO held open, SIGINT", {"in", "NEW.QAD"}, Feed::kFifoHeld, as_text(legacy_book(5)),
+        StopCase{
+            "conversion from a FIFO held open", {"in", "NEW.QAD"}, Feed::kFifoHeld, as_text(legacy_book(5)), SIGTERM},
+        StopCase{"conversion from a FIFO held open, SIGINT",
+                 {"in", "NEW.QAD"},
+                 Feed::kFifoHeld,
+                 as_text(legacy_book(5)),
                  SIGINT},
-        StopCase{"conversion from a FIFO held open, SIGHUP", {"in", "NEW.QAD"}, Feed::kFifoHeld, as_text(legacy_book(5)),
+        StopCase{"conversion from a FIFO held open, SIGHUP",
+                 {"in", "NEW.QAD"},
+                 Feed::kFifoHeld,
+                 as_text(legacy_book(5)),
                  SIGHUP},
-        StopCase{"conversion from standard input held open", {"/dev/stdin", "NEW.QAD"}, Feed::kStdinHeld,
-                 as_text(legacy_book(5)), SIGINT},
-        StopCase{"forced import from a pipe held open", {"--import", "csv", "--force", "-", "NEW.QAD"},
-                 Feed::kStdinHeld, "index,name,address\r\nA,Ann,a@x\r\n", SIGINT},
-        StopCase{"import from a FIFO held open", {"--import", "vcard", "--force", "in", "NEW.QAD"}, Feed::kFifoHeld,
-                 "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\n", SIGTERM},
-        StopCase{"export of a book that comes through a FIFO", {"--export", "csv", "in", "NEW.QAD"}, Feed::kFifoHeld,
-                 as_text(converted_book(2)), SIGTERM},
-        StopCase{"list of a book that comes through a pipe", {"--list", "/dev/stdin"}, Feed::kStdinHeld,
-                 as_text(converted_book(2)), SIGHUP, "the output is not complete"},
-        StopCase{"export to a pipe nobody reads", {"--export", "csv", "BIG.QAD"}, Feed::kStalledOutput,
-                 as_text(converted_book(40000)), SIGTERM, "the output is not complete"},
-        StopCase{"conversion to a pipe nobody reads", {"BIG.QAD", "/dev/stdout"}, Feed::kStalledOutput,
-                 as_text(legacy_book(40000)), SIGINT, "the output is not complete"}),
+        StopCase{"conversion from standard input held open",
+                 {"/dev/stdin", "NEW.QAD"},
+                 Feed::kStdinHeld,
+                 as_text(legacy_book(5)),
+                 SIGINT},
+        StopCase{"forced import from a pipe held open",
+                 {"--import", "csv", "--force", "-", "NEW.QAD"},
+                 Feed::kStdinHeld,
+                 "index,name,address\r\nA,Ann,a@x\r\n",
+                 SIGINT},
+        StopCase{"import from a FIFO held open",
+                 {"--import", "vcard", "--force", "in", "NEW.QAD"},
+                 Feed::kFifoHeld,
+                 "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\n",
+                 SIGTERM},
+        StopCase{"export of a book that comes through a FIFO",
+                 {"--export", "csv", "in", "NEW.QAD"},
+                 Feed::kFifoHeld,
+                 as_text(converted_book(2)),
+                 SIGTERM},
+        StopCase{"list of a book that comes through a pipe",
+                 {"--list", "/dev/stdin"},
+                 Feed::kStdinHeld,
+                 as_text(converted_book(2)),
+                 SIGHUP,
+                 "the output is not complete"},
+        StopCase{"export to a pipe nobody reads",
+                 {"--export", "csv", "BIG.QAD"},
+                 Feed::kStalledOutput,
+                 as_text(converted_book(40000)),
+                 SIGTERM,
+                 "the output is not complete"},
+        StopCase{"conversion to a pipe nobody reads",
+                 {"BIG.QAD", "/dev/stdout"},
+                 Feed::kStalledOutput,
+                 as_text(legacy_book(40000)),
+                 SIGINT,
+                 "the output is not complete"}),
     param_name_by(&StopCase::label));
 
 struct IgnoredCase {
@@ -829,13 +862,13 @@ TEST_P(BookliftReaderGone, EndsQuietlyBySigpipe) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BookliftReaderGone,
-                         ::testing::Values(ShellCase{"list", "$B --list big.qad", ""},
-                                           ShellCase{"query", "$B --query person big.qad", ""},
-                                           ShellCase{"export", "$B --export ldif big.qad", ""},
-                                           ShellCase{"export to /dev/stdout", "$B --export csv big.qad /dev/stdout", ""},
-                                           ShellCase{"conversion to /dev/stdout", "$B big.adr /dev/stdout", ""}),
-                         param_name_by(&ShellCase::label));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookliftReaderGone,
+    ::testing::Values(ShellCase{"list", "$B --list big.qad", ""}, ShellCase{"query", "$B --query person big.qad", ""},
+                      ShellCase{"export", "$B --export ldif big.qad", ""},
+                      ShellCase{"export to /dev/stdout", "$B --export csv big.qad /dev/stdout", ""},
+                      ShellCase{"conversion to /dev/stdout", "$B big.adr /dev/stdout", ""}),
+    param_name_by(&ShellCase::label));
 
 struct KeepCase {
   std::string label;
@@ -875,7 +908,8 @@ namespace {
 const std::string CONVERTED = as_text(converted_book(3));
 // in.csv imported: the converted header, its one entry marked as the editor
 // writes every record.
-const std::string IMPORTED = as_text(converted_header()) + as_text(new_record(ENTRY_FLAG_MARKED, "ANN", "Ann", "ann@example.org"));
+const std::string IMPORTED = as_text(converted_header()) +
+                             as_text(new_record(ENTRY_FLAG_MARKED, "ANN", "Ann", "ann@example.org"));
 
 }  // namespace
 
@@ -897,7 +931,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"KORVEL.ADR", ""}, {"KORVEL.QAD", "twelve entries"}},
                  {{"KORVEL.ADR", ""}, {"KORVEL.QAD", as_text(converted_header())}, {"KORVEL-1.QAD", "twelve entries"}},
                  "booklift: the book that was in KORVEL.QAD is kept as KORVEL-1.QAD\n"},
-        KeepCase{"the same bytes again", {"old.adr", "NEW.QAD"}, {{"NEW.QAD", CONVERTED}}, {{"NEW.QAD", CONVERTED}}, ""},
+        KeepCase{
+            "the same bytes again", {"old.adr", "NEW.QAD"}, {{"NEW.QAD", CONVERTED}}, {{"NEW.QAD", CONVERTED}}, ""},
         KeepCase{"a device", {"old.adr", "/dev/null"}, {}, {}, ""},
         KeepCase{"a forced import",
                  {"--import", "csv", "--force", "in.csv", "NEW.QAD"},

@@ -84,15 +84,12 @@ TEST(CardUid, NameBasedVersion5InTheBooksNamespace) {
 
 TEST(CardUid, FormOfTheDerivedUidsOnly) {
   const std::pair<const char*, bool> cases[] = {
-      {"e4b6877b-da4a-5764-a4ee-5e60873f1347", true},
-      {"e4b6877b-da4a-5764-b4ee-5e60873f1347", true},
+      {"e4b6877b-da4a-5764-a4ee-5e60873f1347", true},  {"e4b6877b-da4a-5764-b4ee-5e60873f1347", true},
       {"E4B6877B-DA4A-5764-A4EE-5E60873F1347", false},  // never written in capitals
       {"e4b6877b-da4a-4764-a4ee-5e60873f1347", false},  // version 4: someone else's
       {"e4b6877b-da4a-5764-c4ee-5e60873f1347", false},  // not the RFC 4122 variant
-      {"e4b6877b-da4a-5764-a4ee-5e60873f134", false},
-      {"e4b6877bxda4a-5764-a4ee-5e60873f1347", false},
-      {"e4b6877b-da4a-5764-a4ee-5e60873f134g", false},
-      {"", false},
+      {"e4b6877b-da4a-5764-a4ee-5e60873f134", false},  {"e4b6877bxda4a-5764-a4ee-5e60873f1347", false},
+      {"e4b6877b-da4a-5764-a4ee-5e60873f134g", false}, {"", false},
   };
   for (const auto& [text, form] : cases) EXPECT_EQ(card_uid_form(text), form) << text;
 }

@@ -53,13 +53,18 @@ Bytes truncated(Bytes bytes, std::size_t size) {
 }
 
 TEST_F(BookFile, LoadsWholeRecordsOnlyWithTheirMarksCleared) {
-  const Bytes two = book_bytes(header_bytes("Friends"), {{0x01, "ANNA", "Anna A", "a@x"}, {0xFF, "BEN", "Ben B", "b@x"}});
+  const Bytes two = book_bytes(header_bytes("Friends"),
+                               {{0x01, "ANNA", "Anna A", "a@x"}, {0xFF, "BEN", "Ben B", "b@x"}});
   const LoadCase cases[] = {
       {"zero-length file", {}, {}, ""},
       {"header only", header_bytes("Friends"), {}, "Friends"},
       {"part of a header", truncated(header_bytes("Friends"), 5), {}, "Frien"},
       {"two entries", two, {"ANNA", "BEN"}, "Friends"},
-      {"trailing partial record", truncated(book_bytes(header_bytes("Friends"), {{0, "ANNA", "", ""}, {0, "BEN", "", ""}, {0, "CARL", "", ""}}), 128 + 2 * 123 + 122), {"ANNA", "BEN"}, "Friends"},
+      {"trailing partial record",
+       truncated(book_bytes(header_bytes("Friends"), {{0, "ANNA", "", ""}, {0, "BEN", "", ""}, {0, "CARL", "", ""}}),
+                 128 + 2 * 123 + 122),
+       {"ANNA", "BEN"},
+       "Friends"},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -352,7 +357,8 @@ TEST_F(BookFile, EntryThatCannotBeHeldIsToldAndTheBookIsNeverWrittenOver) {
   EXPECT_EQ(address_book.count, 2);  // the add-new entry and "A"
   ASSERT_EQ(shots.size(), 1u);
   bool told = false;
-  for (const std::string& row : shots[0].rows) told |= row.find("Not enough memory for the whole address book!") != std::string::npos;
+  for (const std::string& row : shots[0].rows)
+    told |= row.find("Not enough memory for the whole address book!") != std::string::npos;
   EXPECT_TRUE(told);
 
   book_loaded_count = address_book.count;

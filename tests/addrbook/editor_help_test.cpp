@@ -63,8 +63,8 @@ TEST_F(Help, F1InTheListShowsTheKeysAndAnyKeyPutsTheScreenBack) {
     EXPECT_NE(after.rows[20].find("<F3> to change long name"), std::string::npos);
 
     EXPECT_NE(help.rows[0].find(kHelpTitle), std::string::npos);
-    for (const char* text : {"Ins ", "Enter ", "Ctrl-E ", "Del ", "Space, F5 ", "Shift-F5 ", "Ctrl-S ", "F3 ",
-                             "Esc ", "Alt-X ", "PgUp / PgDn ", "Ctrl-Enter ", "Backspace "}) {
+    for (const char* text : {"Ins ", "Enter ", "Ctrl-E ", "Del ", "Space, F5 ", "Shift-F5 ", "Ctrl-S ", "F3 ", "Esc ",
+                             "Alt-X ", "PgUp / PgDn ", "Ctrl-Enter ", "Backspace "}) {
       EXPECT_TRUE(help.shows(text)) << text;
     }
     // Nothing of the screen's last row, which sysbook leaves alone.

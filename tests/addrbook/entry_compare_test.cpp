@@ -33,10 +33,10 @@ const CompareCase kCases[] = {
     {"ABE", "abc", 'E' - 'C'},
     {"AB", "ABC", -'C'},  // a prefix sorts first
     {"ABC", "AB", 'C'},
-    {"", "A", -'A'},      // the add-new entry stays first
+    {"", "A", -'A'},  // the add-new entry stays first
     {"", "", 0},
-    {"[", "a", '[' - 'A'},       // folded: "a" is "A", which is below "["
-    {"\x84", "A", 0x84 - 'A'},   // bytes above 127 count unsigned and are not folded
+    {"[", "a", '[' - 'A'},      // folded: "a" is "A", which is below "["
+    {"\x84", "A", 0x84 - 'A'},  // bytes above 127 count unsigned and are not folded
     {"\x84", "\x8E", 0x84 - 0x8E},
     // Names that fill the field have no NUL; the field's end ends them.
     {"ABCDEFGHIJKL", "ABCDEFGHIJKL", 0},
@@ -44,9 +44,9 @@ const CompareCase kCases[] = {
     {"abcdefghijkl", "ABCDEFGHIJKM", 'L' - 'M'},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, EntryCompare, ::testing::ValuesIn(kCases),
-    [](const ::testing::TestParamInfo<CompareCase>& tested) {
-      return param_spelling(tested.param.first) + "_vs_" + param_spelling(tested.param.second);
-    });
+                         [](const ::testing::TestParamInfo<CompareCase>& tested) {
+                           return param_spelling(tested.param.first) + "_vs_" + param_spelling(tested.param.second);
+                         });
 
 TEST(EntryCompareField, DoesNotReadPastTheShortName) {
   // Equal full-width short names, different long names straight after them:

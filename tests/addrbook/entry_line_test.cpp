@@ -37,22 +37,21 @@ const RowCase kRows[] = {
     {{0, "ABCDEFGHIJK", "", ""}, " ABCDEFGHI                               "},
     {{0, "A", "123456789012345678901234567890XYZ", ""}, " A         123456789012345678901234567890"},
     // Fields that fill their width without a NUL.
-    {{0, "ABCDEFGHIJKL", std::string(50, 'n'), std::string(60, 'a')},
-     " ABCDEFGHI " + std::string(30, 'n')},
+    {{0, "ABCDEFGHIJKL", std::string(50, 'n'), std::string(60, 'a')}, " ABCDEFGHI " + std::string(30, 'n')},
     // An empty short name is the add-new row, marked or not.
     {{0, "", "Somebody", "x"}, kAddNewRow},
     {{1, "", "", ""}, kAddNewRow},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, EntryLineRows, ::testing::ValuesIn(kRows),
-    [](const ::testing::TestParamInfo<RowCase>& tested) {
-      const EntrySpec& e = tested.param.entry;
-      const std::string index = e.short_name.empty() ? "add_new" : param_spelling(e.short_name);
-      return (e.flags & ENTRY_FLAG_MARKED) ? "marked_" + index : index;
-    });
+                         [](const ::testing::TestParamInfo<RowCase>& tested) {
+                           const EntrySpec& e = tested.param.entry;
+                           const std::string index = e.short_name.empty() ? "add_new" : param_spelling(e.short_name);
+                           return (e.flags & ENTRY_FLAG_MARKED) ? "marked_" + index : index;
+                         });
 
 // Which marker shows for which node and flags.
 struct MarkerCase {
-  int node;        // 0 first, 1 middle, 2 last of three
+  int node;  // 0 first, 1 middle, 2 last of three
   uint16_t flags;
   uint8_t top;     // expected character at the top marker, 0 = untouched
   uint8_t bottom;  // expected character at the bottom marker, 0 = untouched

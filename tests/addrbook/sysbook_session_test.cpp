@@ -46,7 +46,8 @@ TEST_F(Session, OpensWithTitleHelpLinesAndTheLineBesideTheRows) {
   EXPECT_NE(s.rows[19].find("^S: Search for entry; ^E: Edit entry"), std::string::npos);
   EXPECT_NE(s.rows[20].find("<F3> to change long name"), std::string::npos);
   for (int r = 5; r <= 16; ++r) EXPECT_EQ(static_cast<uint8_t>(s.rows[r][MARKER_COL]), 0xB3) << r;
-  EXPECT_EQ(list_rows(s), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna"), row_of("B", "Ben"), row_of("C", "Cleo")}));
+  EXPECT_EQ(list_rows(s),
+            (std::vector<std::string>{kAddNewRow, row_of("A", "Anna"), row_of("B", "Ben"), row_of("C", "Cleo")}));
   EXPECT_EQ(s.cursor_rows, std::vector<int>{0});
   EXPECT_EQ(s.row_attrs[1], 0x17);  // the window's colours
 }
@@ -62,21 +63,23 @@ TEST_F(Session, PleaseWaitReachesTheTerminalBeforeTheBookIsRead) {
 
 TEST_F(Session, AddSortsTheBookAndLeavesTheCursorOnTheAddNewRow) {
   book({{0, "ZED", "Zed Zero", "z@x"}, {0, "BAKER", "Mary Baker", "m@x"}});
-  const int status = run_session(path, keys({{INS}, form("carter", "Carl Carter", "cc@x"), {F10},
-                                             {INS}, form("zulu", "Last One", "l@x"), {F10}, {ESC}}));
+  const int status = run_session(
+      path,
+      keys(
+          {{INS}, form("carter", "Carl Carter", "cc@x"), {F10}, {INS}, form("zulu", "Last One", "l@x"), {F10}, {ESC}}));
   EXPECT_EQ(status, SYSBOOK_OK);
   const std::vector<Snapshot> m = marks();
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(list_rows(m[0]), (std::vector<std::string>{kAddNewRow, row_of("BAKER", "Mary Baker"),
-                                                  row_of("CARTER", "Carl Carter"), row_of("ZED", "Zed Zero")}));
+                                                       row_of("CARTER", "Carl Carter"), row_of("ZED", "Zed Zero")}));
   EXPECT_EQ(m[0].cursor_rows, std::vector<int>{0});
   // Sorting last, the new entry still does not take the cursor.
   EXPECT_EQ(list_rows(m[1]).back(), row_of("ZULU", "Last One"));
   EXPECT_EQ(m[1].cursor_rows, std::vector<int>{0});
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), {{0, "BAKER", "Mary Baker", "m@x"},
-                                                                     {0, "CARTER", "Carl Carter", "cc@x"},
-                                                                     {0, "ZED", "Zed Zero", "z@x"},
-                                                                     {0, "ZULU", "Last One", "l@x"}}));
+                                                                      {0, "CARTER", "Carl Carter", "cc@x"},
+                                                                      {0, "ZED", "Zed Zero", "z@x"},
+                                                                      {0, "ZULU", "Last One", "l@x"}}));
 }
 
 TEST_F(Session, AcceptedFormWithAnEmptyIndexAddsNothingButCountsAsAChange) {
@@ -99,9 +102,9 @@ TEST_F(Session, MarksShowAndInvertButAloneNeverWrite) {
   const std::vector<Snapshot> m = marks();
   ASSERT_EQ(m.size(), 3u);
   EXPECT_EQ(list_rows(m[0]), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna", true), row_of("B", "Ben", true),
-                                                  row_of("C", "Cleo")}));
-  EXPECT_EQ(list_rows(m[1]), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna"), row_of("B", "Ben"),
-                                                  row_of("C", "Cleo", true)}));
+                                                       row_of("C", "Cleo")}));
+  EXPECT_EQ(list_rows(m[1]),
+            (std::vector<std::string>{kAddNewRow, row_of("A", "Anna"), row_of("B", "Ben"), row_of("C", "Cleo", true)}));
   // The add-new row has no mark column.
   EXPECT_EQ(list_row(m[2], 0), kAddNewRow);
   EXPECT_EQ(read_bytes(path), before);
@@ -109,26 +112,40 @@ TEST_F(Session, MarksShowAndInvertButAloneNeverWrite) {
 
 TEST_F(Session, EditInPlaceKeepsTheOrderAndShowsTheNewValues) {
   book({{0, "AAA", "First", "f@x"}, {0, "MMM", "Middle", "m@x"}});
-  const int status = run_session(path, keys({{DOWN, CTRL_E}, form("zzz", "Last now", "z@x"), {F10},
-                                             {DOWN, ENTER}, form("NNN", "Enter edits", "n@x"), {F10}, {ESC}}));
+  const int status = run_session(path, keys({{DOWN, CTRL_E},
+                                             form("zzz", "Last now", "z@x"),
+                                             {F10},
+                                             {DOWN, ENTER},
+                                             form("NNN", "Enter edits", "n@x"),
+                                             {F10},
+                                             {ESC}}));
   EXPECT_EQ(status, SYSBOOK_OK);
   const std::vector<Snapshot> m = marks();
   ASSERT_EQ(m.size(), 2u);
-  EXPECT_EQ(list_rows(m[0]), (std::vector<std::string>{kAddNewRow, row_of("ZZZ", "Last now"), row_of("MMM", "Middle")}));
+  EXPECT_EQ(list_rows(m[0]),
+            (std::vector<std::string>{kAddNewRow, row_of("ZZZ", "Last now"), row_of("MMM", "Middle")}));
   EXPECT_EQ(m[0].cursor_rows, std::vector<int>{1});
   EXPECT_EQ(m[1].cursor_rows, std::vector<int>{2});
-  EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), {{0, "ZZZ", "Last now", "z@x"},
-                                                                     {0, "NNN", "Enter edits", "n@x"}}));
+  EXPECT_EQ(read_bytes(path),
+            saved_book_bytes(header_bytes("Book"), {{0, "ZZZ", "Last now", "z@x"}, {0, "NNN", "Enter edits", "n@x"}}));
 }
 
 TEST_F(Session, CancelledFormLeavesTheEntryByteForByte) {
   // Bytes after the NULs belong to the entry too.
   const EntrySpec anna{0, "ANNA", std::string("Anna\0junk", 9), std::string("a@x\0tail", 8)};
   book({anna});
-  const int status = run_session(
-      path, keys({{DOWN, CTRL_E}, typed("X"), {ENTER}, typed("Y"), {ENTER}, typed("Z"), {ESC, ENTER},
-                  {CTRL_E, ESC},  // Esc on the untouched Index leaves at once
-                  {F3}, typed("Renamed"), {ENTER}, {ESC}}));
+  const int status = run_session(path, keys({{DOWN, CTRL_E},
+                                             typed("X"),
+                                             {ENTER},
+                                             typed("Y"),
+                                             {ENTER},
+                                             typed("Z"),
+                                             {ESC, ENTER},
+                                             {CTRL_E, ESC},  // Esc on the untouched Index leaves at once
+                                             {F3},
+                                             typed("Renamed"),
+                                             {ENTER},
+                                             {ESC}}));
   EXPECT_EQ(status, SYSBOOK_OK);
   EXPECT_TRUE(ever_shown("Please confirm cancel/quit"));
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Renamed"), {anna}));
@@ -138,16 +155,21 @@ TEST_F(Session, KeysThatTypeNothingMoveOnWithoutEmptyingAField) {
   // Tab, Ctrl-V and Alt-D as the first key of a field type nothing: the
   // accepted form keeps every value.
   book(kThree);
-  ASSERT_EQ(run_session(path, {DOWN, CTRL_E, TAB, ENTER, CTRL_V, ENTER, ALT_D, TAB, ENTER, ENTER, ESC}),
-            SYSBOOK_OK);
+  ASSERT_EQ(run_session(path, {DOWN, CTRL_E, TAB, ENTER, CTRL_V, ENTER, ALT_D, TAB, ENTER, ENTER, ESC}), SYSBOOK_OK);
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), kThree));
 }
 
 TEST_F(Session, AcceptAnsweredNoGoesBackToTheIndexWithTheTypedValues) {
   book({});
-  const int status = run_session(
-      path, keys({{INS}, typed("ab"), {ENTER}, typed("Al Bo"), {ENTER}, typed("ab@x"), {ENTER, NO},
-                  {ENTER, ENTER, ENTER, YES}, {ESC}}));
+  const int status = run_session(path, keys({{INS},
+                                             typed("ab"),
+                                             {ENTER},
+                                             typed("Al Bo"),
+                                             {ENTER},
+                                             typed("ab@x"),
+                                             {ENTER, NO},
+                                             {ENTER, ENTER, ENTER, YES},
+                                             {ESC}}));
   EXPECT_EQ(status, SYSBOOK_OK);
   EXPECT_TRUE(ever_shown("Accept this data?"));
   EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), {{0, "AB", "Al Bo", "ab@x"}}));
@@ -162,7 +184,8 @@ TEST_F(Session, AcceptingAFormWithoutChangesRewritesTheBook) {
 TEST_F(Session, AddingOneAndDeletingAnotherSavesThoughTheCountIsTheSame) {
   book({{0, "A", "Anna", "a@x"}, {0, "B", "Ben", "b@x"}});
   ASSERT_EQ(run_session(path, keys({{INS}, form("C", "Cleo", "c@x"), {DOWN, DEL, YES, ESC}})), SYSBOOK_OK);
-  EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), {{0, "B", "Ben", "b@x"}, {0, "C", "Cleo", "c@x"}}));
+  EXPECT_EQ(read_bytes(path),
+            saved_book_bytes(header_bytes("Book"), {{0, "B", "Ben", "b@x"}, {0, "C", "Cleo", "c@x"}}));
 }
 
 // Deleting: the keys after the book opened on A, B, C; what the list shows
@@ -170,8 +193,8 @@ TEST_F(Session, AddingOneAndDeletingAnotherSavesThoughTheCountIsTheSame) {
 struct DeleteCase {
   const char* what;
   std::vector<uint16_t> keys;
-  const char* question;                 // the question asked
-  std::vector<std::string> left;        // short names left, in order
+  const char* question;           // the question asked
+  std::vector<std::string> left;  // short names left, in order
   int cursor_row;
   bool saved;
 };
@@ -207,11 +230,26 @@ TEST_P(Deleting, AsksAndDeletesWhatItShould) {
 
 const DeleteCase kDeletes[] = {
     {"the cursor's entry", {DOWN, DOWN, DEL, YES}, "Delete this address entry?", {"A", "C"}, 2, true},
-    {"the last entry: the cursor goes back", {DOWN, DOWN, DOWN, DEL, YES}, "Delete this address entry?", {"A", "B"}, 2, true},
+    {"the last entry: the cursor goes back",
+     {DOWN, DOWN, DOWN, DEL, YES},
+     "Delete this address entry?",
+     {"A", "B"},
+     2,
+     true},
     {"answered no", {DOWN, DEL, NO}, "Delete this address entry?", {"A", "B", "C"}, 1, false},
     {"on the add-new row", {DEL, YES}, "Delete this address entry?", {"A", "B", "C"}, 0, false},
-    {"the marked entries", {DOWN, SPACE, DOWN, DOWN, SPACE, UP, DEL, YES}, "Delete marked address entries?", {"B"}, 0, true},
-    {"a marked add-new row counts as nothing marked", {SPACE, DOWN, DEL, YES}, "Delete this address entry?", {"B", "C"}, 1, true},
+    {"the marked entries",
+     {DOWN, SPACE, DOWN, DOWN, SPACE, UP, DEL, YES},
+     "Delete marked address entries?",
+     {"B"},
+     0,
+     true},
+    {"a marked add-new row counts as nothing marked",
+     {SPACE, DOWN, DEL, YES},
+     "Delete this address entry?",
+     {"B", "C"},
+     1,
+     true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Deleting, ::testing::ValuesIn(kDeletes), param_name_by(&DeleteCase::what));
 
@@ -220,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Deleting, ::testing::ValuesIn(kDeletes), param_n
 // The book is A, a ghost entry without an index, B.
 struct HiddenMarkCase {
   const char* what;
-  std::vector<uint16_t> keys;  // ending with the cursor on the add-new row
+  std::vector<uint16_t> keys;    // ending with the cursor on the add-new row
   std::vector<EntrySpec> saved;  // empty: the file stays as it was
 };
 
@@ -246,29 +284,33 @@ TEST_P(HiddenMarks, NeverReachTheDelete) {
 
 const HiddenMarkCase kHiddenMarks[] = {
     {"Shift-F5 passes over it, then the visible marks are undone",
-     {SHIFT_F5, DOWN, SPACE, DOWN, DOWN, F5, UP, UP, UP}, {}},
+     {SHIFT_F5, DOWN, SPACE, DOWN, DOWN, F5, UP, UP, UP},
+     {}},
     {"Space on it does nothing", {DOWN, DOWN, SPACE, UP, UP}, {}},
     {"F5 on it does nothing", {DOWN, DOWN, F5, UP, UP}, {}},
     {"an entry edited to an empty index loses its mark",
      {DOWN, SPACE, CTRL_E, DEL, ENTER, ENTER, ENTER, ENTER, UP},
      {{0, "", "Anna", "a@x"}, {0, "", "Ghost", "g@x"}, {0, "B", "Ben", "b@x"}}},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, HiddenMarks, ::testing::ValuesIn(kHiddenMarks),
-    param_name_by(&HiddenMarkCase::what));
+INSTANTIATE_TEST_SUITE_P(Cases, HiddenMarks, ::testing::ValuesIn(kHiddenMarks), param_name_by(&HiddenMarkCase::what));
 
 TEST_F(Session, EntryWithAnEmptyIndexIsAnAddNewRow) {
   book({{0, "", "Ghost", "g@x"}, {0, "A", "Anna", "a@x"}});
-  const int status = run_session(path, keys({{DOWN, CTRL_E, F10},             // Ctrl-E does nothing
-                                             {ENTER}, form("new", "Newer", "n@x"), {F10},  // Enter starts a new entry
-                                             {DOWN, DEL, YES, F10, ESC}}));   // Del deletes it
+  const int status = run_session(path, keys({{DOWN, CTRL_E, F10},  // Ctrl-E does nothing
+                                             {ENTER},
+                                             form("new", "Newer", "n@x"),
+                                             {F10},                          // Enter starts a new entry
+                                             {DOWN, DEL, YES, F10, ESC}}));  // Del deletes it
   EXPECT_EQ(status, SYSBOOK_OK);
   const std::vector<Snapshot> m = marks();
   ASSERT_EQ(m.size(), 3u);
   EXPECT_FALSE(m[0].shows(" Editing Address Book Entry "));
   EXPECT_EQ(list_rows(m[0]), (std::vector<std::string>{kAddNewRow, kAddNewRow, row_of("A", "Anna")}));
-  EXPECT_EQ(list_rows(m[1]), (std::vector<std::string>{kAddNewRow, kAddNewRow, row_of("A", "Anna"), row_of("NEW", "Newer")}));
+  EXPECT_EQ(list_rows(m[1]),
+            (std::vector<std::string>{kAddNewRow, kAddNewRow, row_of("A", "Anna"), row_of("NEW", "Newer")}));
   EXPECT_EQ(list_rows(m[2]), (std::vector<std::string>{kAddNewRow, row_of("A", "Anna"), row_of("NEW", "Newer")}));
-  EXPECT_EQ(read_bytes(path), saved_book_bytes(header_bytes("Book"), {{0, "A", "Anna", "a@x"}, {0, "NEW", "Newer", "n@x"}}));
+  EXPECT_EQ(read_bytes(path),
+            saved_book_bytes(header_bytes("Book"), {{0, "A", "Anna", "a@x"}, {0, "NEW", "Newer", "n@x"}}));
 }
 
 TEST_F(Session, EntryEditedToAnEmptyIndexStaysAndIsWrittenSo) {
@@ -373,8 +415,7 @@ const LongNameCase kLongNames[] = {
     {"a new name", keys({{F3}, typed("My Book"), {ENTER}}), "My Book"},
     {"left with Esc", keys({{F3}, typed("Other"), {ESC}}), ""},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, LongName, ::testing::ValuesIn(kLongNames),
-    param_name_by(&LongNameCase::what));
+INSTANTIATE_TEST_SUITE_P(Cases, LongName, ::testing::ValuesIn(kLongNames), param_name_by(&LongNameCase::what));
 
 // An entry whose fields fill their whole width in the file (no NULs), edited
 // in the form: a field typed anew up to its width holds just the typed text,
@@ -396,15 +437,17 @@ TEST_P(FullFields, TypedTextReplacesTheWholeField) {
 }
 
 const FullFieldCase kFullFields[] = {
-    {"index", keys({typed(std::string(11, 'X')), {ENTER, ENTER, ENTER, ENTER}}),
+    {"index",
+     keys({typed(std::string(11, 'X')), {ENTER, ENTER, ENTER, ENTER}}),
      {0, std::string(11, 'X'), std::string(50, 'N'), std::string(60, 'A')}},
-    {"name", keys({{ENTER}, typed(std::string(48, 'Y')), {ENTER, ENTER, ENTER}}),
+    {"name",
+     keys({{ENTER}, typed(std::string(48, 'Y')), {ENTER, ENTER, ENTER}}),
      {0, std::string(12, 'S'), std::string(48, 'Y'), std::string(60, 'A')}},
-    {"address", keys({{ENTER, ENTER}, typed(std::string(58, 'Z')), {ENTER, ENTER}}),
+    {"address",
+     keys({{ENTER, ENTER}, typed(std::string(58, 'Z')), {ENTER, ENTER}}),
      {0, std::string(12, 'S'), std::string(50, 'N'), std::string(58, 'Z')}},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, FullFields, ::testing::ValuesIn(kFullFields),
-    param_name_by(&FullFieldCase::what));
+INSTANTIATE_TEST_SUITE_P(Cases, FullFields, ::testing::ValuesIn(kFullFields), param_name_by(&FullFieldCase::what));
 
 TEST_F(Session, ScrollMarkersFollowThePage) {
   std::vector<EntrySpec> many;

@@ -41,12 +41,12 @@ TEST(WildcardMatchFuzzRegressions, LongRunsOfStarsAnswerAtOnce) {
       {"stars between question marks, any long name", "*?*?*?*?*?*?*?*?*?*?*?*X",
        "Kathleen Henderson-Abernathy of the Sales Section", 0},
       {"stars in pairs, as the fuzzer found them", "****[X?**[A**************[X?**[*C",
-       "****\x03" "A********X", 0},
-      {"the same over a name that fills its field", "****[X?**[A**************[X?**[*C",
-       std::string(49, 'A'), 0},
+       "****\x03"
+       "A********X",
+       0},
+      {"the same over a name that fills its field", "****[X?**[A**************[X?**[*C", std::string(49, 'A'), 0},
       // The matcher takes any pattern, not only what the search field holds.
-      {"a pattern of 65 characters", std::string(10, '*') + "X" + std::string(54, 'Y'),
-       std::string(49, 'A'), 0},
+      {"a pattern of 65 characters", std::string(10, '*') + "X" + std::string(54, 'Y'), std::string(49, 'A'), 0},
   };
   for (const SlowCase& c : cases) {
     SCOPED_TRACE(c.name);

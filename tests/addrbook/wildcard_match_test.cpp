@@ -30,8 +30,7 @@ const auto kMatchName = [](const ::testing::TestParamInfo<MatchCase>& tested) {
 
 TEST_P(MatchTable, GivesTheExpectedAnswer) {
   const MatchCase& c = GetParam();
-  EXPECT_EQ(run_match(c.pattern, c.text), c.expected)
-      << "pattern \"" << c.pattern << "\" text \"" << c.text << "\"";
+  EXPECT_EQ(run_match(c.pattern, c.text), c.expected) << "pattern \"" << c.pattern << "\" text \"" << c.text << "\"";
 }
 
 // The search's way: the pattern compiled once, the text read where it lies
@@ -51,11 +50,10 @@ TEST_P(MatchTable, CompiledPatternGivesTheSameAnswer) {
 }
 
 const MatchCase kEmptyAndStars[] = {
-    {"", "", 1},       {"", "A", 0},         {"*", "", 1},        {"*", "ANYTHING", 1},
-    {"**", "", 0},     {"**", "X", 1},       {"**", "XYZ", 1},    {"A*", "A", 1},
-    {"A**", "A", 0},   {"A*", "AB", 1},      {"A*", "BA", 0},     {"*A", "BA", 1},
-    {"*A", "AB", 0},   {"*A*", "XAY", 1},    {"*A*", "XYZ", 0},   {"*?", "", 0},
-    {"*?", "A", 1},    {"A*B*C", "AXBYC", 1}, {"A*B*C", "AXCYB", 0}, {"*AB", "AAB", 1},
+    {"", "", 1},     {"", "A", 0},     {"*", "", 1},          {"*", "ANYTHING", 1},  {"**", "", 0},
+    {"**", "X", 1},  {"**", "XYZ", 1}, {"A*", "A", 1},        {"A**", "A", 0},       {"A*", "AB", 1},
+    {"A*", "BA", 0}, {"*A", "BA", 1},  {"*A", "AB", 0},       {"*A*", "XAY", 1},     {"*A*", "XYZ", 0},
+    {"*?", "", 0},   {"*?", "A", 1},   {"A*B*C", "AXBYC", 1}, {"A*B*C", "AXCYB", 0}, {"*AB", "AAB", 1},
 };
 INSTANTIATE_TEST_SUITE_P(EmptyAndStars, MatchTable, ::testing::ValuesIn(kEmptyAndStars), kMatchName);
 
@@ -112,47 +110,48 @@ const MatchCase kRepeats[] = {
 INSTANTIATE_TEST_SUITE_P(Repeats, MatchTable, ::testing::ValuesIn(kRepeats), kMatchName);
 
 const MatchCase kSets[] = {
-    {"[AB]", "A", 1},     {"[AB]", "B", 1},     {"[AB]", "C", 0},     {"[AB]", "", 0},
-    {"[AB]", "AB", 0},    {"[]", "A", 0},       {"[^A]", "B", 1},     {"[^A]", "A", 0},
-    {"[^A]", "^", 0},     {"[^A]", "", 0},      {"[^A]+", "BCD", 1},  {"[^A]+", "BCA", 0},
-    {"[^]", "A", 1},      {"[^]", "^", 0},      {"[AA]", "A", 0},     {"[AA]", "B", 0},
-    {"[A-D]", "A", 1},    {"[A-D]", "D", 1},    {"[A-D]", "E", 0},    {"[A-DB]", "A", 1},
-    {"[A-DB]", "B", 0},   {"[A-DB]", "C", 1},   {"[A-DB]", "D", 1},   {"[A-DB]", "E", 0},
-    {"[CA-D]", "C", 0},   {"[CA-D]", "B", 1},   {"[D-A]", "D", 1},    {"[D-A]", "B", 0},
-    {"[A-CX-Z]", "Y", 1}, {"[A-CX-Z]", "M", 0}, {"X[0-9]Y", "X5Y", 1}, {"X[0-9]Y", "XAY", 0},
+    {"[AB]", "A", 1},      {"[AB]", "B", 1},      {"[AB]", "C", 0},   {"[AB]", "", 0},      {"[AB]", "AB", 0},
+    {"[]", "A", 0},        {"[^A]", "B", 1},      {"[^A]", "A", 0},   {"[^A]", "^", 0},     {"[^A]", "", 0},
+    {"[^A]+", "BCD", 1},   {"[^A]+", "BCA", 0},   {"[^]", "A", 1},    {"[^]", "^", 0},      {"[AA]", "A", 0},
+    {"[AA]", "B", 0},      {"[A-D]", "A", 1},     {"[A-D]", "D", 1},  {"[A-D]", "E", 0},    {"[A-DB]", "A", 1},
+    {"[A-DB]", "B", 0},    {"[A-DB]", "C", 1},    {"[A-DB]", "D", 1}, {"[A-DB]", "E", 0},   {"[CA-D]", "C", 0},
+    {"[CA-D]", "B", 1},    {"[D-A]", "D", 1},     {"[D-A]", "B", 0},  {"[A-CX-Z]", "Y", 1}, {"[A-CX-Z]", "M", 0},
+    {"X[0-9]Y", "X5Y", 1}, {"X[0-9]Y", "XAY", 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sets, MatchTable, ::testing::ValuesIn(kSets), kMatchName);
 
 // A malformed set tests the character against the members read so far; the
 // pattern then goes on after the set's first character.
 const MatchCase kMalformedSets[] = {
-    {"[AB", "AB", 1}, {"[AB", "BB", 1}, {"[AB", "A", 0},  {"[AB", "CB", 0},
-    {"[-A]", "A", 0}, {"[-A]", "-", 0}, {"[A-", "A", 0},  {"[A-", "A-", 1},
-    {"[", "A", 0},    {"[", "", 0},     {"[^", "X", 1},   {"[^", "^", 0},
+    {"[AB", "AB", 1}, {"[AB", "BB", 1}, {"[AB", "A", 0}, {"[AB", "CB", 0}, {"[-A]", "A", 0}, {"[-A]", "-", 0},
+    {"[A-", "A", 0},  {"[A-", "A-", 1}, {"[", "A", 0},   {"[", "", 0},     {"[^", "X", 1},   {"[^", "^", 0},
 };
 INSTANTIATE_TEST_SUITE_P(MalformedSets, MatchTable, ::testing::ValuesIn(kMalformedSets), kMatchName);
 
 const MatchCase kCase[] = {
-    {"abc", "ABC", 1},   {"ABC", "abc", 1},  {"[a-z]", "q", 1},  {"*smith*", "J. SMITHSON", 1},
+    {"abc", "ABC", 1},
+    {"ABC", "abc", 1},
+    {"[a-z]", "q", 1},
+    {"*smith*", "J. SMITHSON", 1},
 };
 INSTANTIATE_TEST_SUITE_P(Case, MatchTable, ::testing::ValuesIn(kCase), kMatchName);
 
 // The national letters fold as key_upcase folds them, on both sides: the
 // search field hands over MÜLLER for a typed müller.
 const MatchCase kNationalCase[] = {
-    {"*m\x81ller*", "Hans M\x81ller", 1},      // müller typed as it stands
-    {"*M\x9ALLER*", "Hans M\x81ller", 1},      // as the search field folds it
+    {"*m\x81ller*", "Hans M\x81ller", 1},  // müller typed as it stands
+    {"*M\x9ALLER*", "Hans M\x81ller", 1},  // as the search field folds it
     {"*M\x81LLER*", "HANS M\x9ALLER", 1},
-    {"\x84", "\x8E", 1},                       // ä and Ä
-    {"\xA4", "\xA5", 1},                       // ñ and Ñ
-    {"cr\x8Ame", "CREME", 1},                  // è folds to a plain E
-    {"CR\x8AME", "cr\x88me", 1},               // so do è and ê alike
-    {"*\x81*", "MULLER", 0},                   // ü keeps its accent: no U
+    {"\x84", "\x8E", 1},          // ä and Ä
+    {"\xA4", "\xA5", 1},          // ñ and Ñ
+    {"cr\x8Ame", "CREME", 1},     // è folds to a plain E
+    {"CR\x8AME", "cr\x88me", 1},  // so do è and ê alike
+    {"*\x81*", "MULLER", 0},      // ü keeps its accent: no U
     {"\x84", "A", 0},
-    {"[\x81\x84]", "\x9A", 1},                 // set members fold too
+    {"[\x81\x84]", "\x9A", 1},  // set members fold too
     {"[^\x81]", "\x9A", 0},
-    {"\x8E+", "\x84\x8E\x84", 1},               // a repeat compares folded bytes
-    {"\xE1", "\xE1", 1},                       // a byte outside the table is itself
+    {"\x8E+", "\x84\x8E\x84", 1},  // a repeat compares folded bytes
+    {"\xE1", "\xE1", 1},           // a byte outside the table is itself
     {"\xE1", "S", 0},
 };
 INSTANTIATE_TEST_SUITE_P(NationalCase, MatchTable, ::testing::ValuesIn(kNationalCase), kMatchName);
@@ -160,10 +159,18 @@ INSTANTIATE_TEST_SUITE_P(NationalCase, MatchTable, ::testing::ValuesIn(kNational
 // A plain search text between asterisks: a folded substring of a non-empty
 // text; the bytes that look like set syntax outside a set are plain.
 const MatchCase kPlainText[] = {
-    {"*smith*", "SMITH", 1},    {"*smith*", "J. Smith", 1}, {"*smith*", "Smithers", 1},
-    {"*smith*", "SMIT", 0},     {"*smith*", "", 0},         {"*AAB*", "AAAB", 1},
-    {"*AAB*", "ABAB", 0},       {"**", "", 0},              {"**", "X", 1},
-    {"*]^-*", "A]^-B", 1},      {"*]^-*", "]^", 0},         {"*\x81*", "M\x9Aller", 1},
+    {"*smith*", "SMITH", 1},
+    {"*smith*", "J. Smith", 1},
+    {"*smith*", "Smithers", 1},
+    {"*smith*", "SMIT", 0},
+    {"*smith*", "", 0},
+    {"*AAB*", "AAAB", 1},
+    {"*AAB*", "ABAB", 0},
+    {"**", "", 0},
+    {"**", "X", 1},
+    {"*]^-*", "A]^-B", 1},
+    {"*]^-*", "]^", 0},
+    {"*\x81*", "M\x9Aller", 1},
     {"*nobody here*", "Person number 1 of the book", 0},
 };
 INSTANTIATE_TEST_SUITE_P(PlainText, MatchTable, ::testing::ValuesIn(kPlainText), kMatchName);
@@ -173,8 +180,8 @@ TEST(CompiledPattern, OnlyAPlainTextBetweenAsterisksTakesTheSubstringScan) {
     const char* pattern;
     bool substring;
   } cases[] = {
-      {"*NOBODY HERE*", true}, {"**", true},    {"*]*", true},     {"*A+B*", false}, {"*A?*", false},
-      {"*[A]*", false},        {"*A*B*", false}, {"*A", false},     {"A*", false},    {"*", false},
+      {"*NOBODY HERE*", true}, {"**", true},     {"*]*", true}, {"*A+B*", false}, {"*A?*", false},
+      {"*[A]*", false},        {"*A*B*", false}, {"*A", false}, {"A*", false},    {"*", false},
   };
   for (const auto& c : cases) {
     std::string p = c.pattern;

@@ -24,16 +24,16 @@
 
 namespace {
 
-constexpr uint16_t kTypes[] = {FIELD_TEXT, FIELD_INT, FIELD_REAL, FIELD_DECIMAL, FIELD_YES_NO,
-                               FIELD_CHAR, FIELD_LONG, FIELD_FILE_NAME};
+constexpr uint16_t kTypes[] = {FIELD_TEXT,   FIELD_INT,  FIELD_REAL, FIELD_DECIMAL,
+                               FIELD_YES_NO, FIELD_CHAR, FIELD_LONG, FIELD_FILE_NAME};
 
 // Keys as key_read gives them; the BIOS word of a key whose low byte is
 // 0x20 and high byte non-zero has character byte 0.
-constexpr KeyCode kKeys[] = {
-    KEY_ENTER, KEY_CTRL_ENTER, KEY_ESC,  KEY_BACKSPACE, KEY_TAB,       KEY_F1,         KEY_F5,
-    KEY_F10,   KEY_SHIFT_F1,   KEY_HOME, KEY_END,       KEY_UP,        KEY_DOWN,       KEY_PGUP,
-    KEY_PGDN,  KEY_LEFT,       KEY_RIGHT, KEY_INS,      KEY_DEL,       KEY_CTRL_LEFT,  KEY_CTRL_RIGHT,
-    KEY_CTRL_END, KEY_CTRL_HOME, KEY_ALT_D, KEY_CTRL_P, KEY_CTRL_V};
+constexpr KeyCode kKeys[] = {KEY_ENTER,  KEY_CTRL_ENTER, KEY_ESC,        KEY_BACKSPACE, KEY_TAB,       KEY_F1,
+                             KEY_F5,     KEY_F10,        KEY_SHIFT_F1,   KEY_HOME,      KEY_END,       KEY_UP,
+                             KEY_DOWN,   KEY_PGUP,       KEY_PGDN,       KEY_LEFT,      KEY_RIGHT,     KEY_INS,
+                             KEY_DEL,    KEY_CTRL_LEFT,  KEY_CTRL_RIGHT, KEY_CTRL_END,  KEY_CTRL_HOME, KEY_ALT_D,
+                             KEY_CTRL_P, KEY_CTRL_V};
 
 uint16_t bios_word(KeyCode key) {
   return (key >= 0x100 && (key & 0xFF) == 0x20) ? static_cast<uint16_t>(key & 0xFF00) : key;
@@ -41,13 +41,19 @@ uint16_t bios_word(KeyCode key) {
 
 std::size_t storage_size(const FieldDescriptor& desc) {
   switch (desc.type & FIELD_TYPE_MASK) {
-    case FIELD_INT: return sizeof(int16_t);
-    case FIELD_LONG: return sizeof(int32_t);
-    case FIELD_REAL: return sizeof(double);
-    case FIELD_DECIMAL: return sizeof(double);
+    case FIELD_INT:
+      return sizeof(int16_t);
+    case FIELD_LONG:
+      return sizeof(int32_t);
+    case FIELD_REAL:
+      return sizeof(double);
+    case FIELD_DECIMAL:
+      return sizeof(double);
     case FIELD_YES_NO:
-    case FIELD_CHAR: return 1;
-    default: return static_cast<std::size_t>(desc.width) + 1;
+    case FIELD_CHAR:
+      return 1;
+    default:
+      return static_cast<std::size_t>(desc.width) + 1;
   }
 }
 
@@ -67,7 +73,8 @@ void enter_directory() {
   static const bool entered = [] {
     const std::filesystem::path dir = fuzz_scratch().path() / "files";
     std::filesystem::create_directories(dir / "SUB");
-    for (const char* name : {"A.QAD", "BOOK.QAD", "KEYS.QLY", "README"}) fuzz_write_file((dir / name).string(), nullptr, 0);
+    for (const char* name : {"A.QAD", "BOOK.QAD", "KEYS.QLY", "README"})
+      fuzz_write_file((dir / name).string(), nullptr, 0);
     std::filesystem::current_path(dir);
     return true;
   }();

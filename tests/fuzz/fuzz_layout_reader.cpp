@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (ListNode* node = list.head; node && node != marker; node = node->next, ++n) {
     const auto* definition = static_cast<const KeyDefinition*>(list_element(&list, node));
     const KeyDefinitionBytes bytes = key_definition_encode(*definition);
-    FUZZ_CHECK(std::memcmp(bytes.data(), data + KEY_FILE_HEADER_SIZE + n * KEY_DEFINITION_SIZE,
-                           KEY_DEFINITION_SIZE) == 0);
+    FUZZ_CHECK(std::memcmp(bytes.data(), data + KEY_FILE_HEADER_SIZE + n * KEY_DEFINITION_SIZE, KEY_DEFINITION_SIZE) ==
+               0);
   }
   FUZZ_CHECK(n == expected);
   if (before_marker) FUZZ_CHECK(list.tail == marker);

@@ -40,12 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* old_record = data + n * LEGACY_ENTRY_SIZE;
     const uint8_t* new_record = book.data() + BOOK_HEADER_SIZE + n * BOOK_ENTRY_SIZE;
     FUZZ_CHECK(new_record[ENTRY_FLAGS_OFFSET] == old_record[LEGACY_FLAGS_OFFSET]);
-    check_text(old_record + LEGACY_SHORT_NAME_OFFSET, LEGACY_SHORT_NAME_WIDTH,
-               new_record + ENTRY_SHORT_NAME_OFFSET, ENTRY_SHORT_NAME_WIDTH);
-    check_text(old_record + LEGACY_NAME_OFFSET, LEGACY_NAME_WIDTH, new_record + ENTRY_NAME_OFFSET,
-               ENTRY_NAME_WIDTH);
-    check_text(old_record + LEGACY_ADDRESS_OFFSET, LEGACY_ADDRESS_WIDTH,
-               new_record + ENTRY_ADDRESS_OFFSET, ENTRY_ADDRESS_WIDTH);
+    check_text(old_record + LEGACY_SHORT_NAME_OFFSET, LEGACY_SHORT_NAME_WIDTH, new_record + ENTRY_SHORT_NAME_OFFSET,
+               ENTRY_SHORT_NAME_WIDTH);
+    check_text(old_record + LEGACY_NAME_OFFSET, LEGACY_NAME_WIDTH, new_record + ENTRY_NAME_OFFSET, ENTRY_NAME_WIDTH);
+    check_text(old_record + LEGACY_ADDRESS_OFFSET, LEGACY_ADDRESS_WIDTH, new_record + ENTRY_ADDRESS_OFFSET,
+               ENTRY_ADDRESS_WIDTH);
   }
 
   // Old and new may be one file: the book is read whole before it is replaced.

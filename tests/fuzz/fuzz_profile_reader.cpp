@@ -3,11 +3,11 @@
 // taken from it always fits the buffer it is copied into, terminated.
 //
 // Input: the size of the caller's buffer, then the file.
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "keylayout/netware.h"

@@ -65,7 +65,7 @@ Bytes random_book(int records, std::size_t tail, unsigned seed) {
 struct BadFileCase {
   const char* what;
   Bytes file;
-  int entries;  // entry rows the list shows under the add-new row
+  int entries;                    // entry rows the list shows under the add-new row
   std::vector<std::string> rows;  // the rows expected, when they are plain text
 };
 
@@ -169,8 +169,8 @@ TEST_F(BadBook, HundredThousandEntriesBrowseAndSaveBackByteForByte) {
 
   // Page down twice (12 rows a page), search for a name near the end, then
   // accept the long name as it is: a change that alters no byte.
-  const std::vector<uint16_t> k = keys({{F10, PGDN, PGDN, F10, CTRL_S}, typed("099998"),
-                                        {ENTER, F10, UP, F10, F3, ENTER, ESC}});
+  const std::vector<uint16_t> k = keys(
+      {{F10, PGDN, PGDN, F10, CTRL_S}, typed("099998"), {ENTER, F10, UP, F10, F3, ENTER, ESC}});
   ASSERT_EQ(run_session(path, k), SYSBOOK_OK);
   const std::vector<Snapshot> m = marks();
   ASSERT_EQ(m.size(), 4u);
@@ -213,7 +213,11 @@ std::vector<EntrySpec> every_byte_entries() {
     while (value <= 0xFF && name.size() < 30) name.push_back(static_cast<char>(value++));
     entries.push_back({0, "B0" + std::to_string(e), name, name});
   }
-  entries.push_back({0, "C", std::string("ab\x01" "cd\x02" "ef"), "toggles"});
+  entries.push_back({0, "C",
+                     std::string("ab\x01"
+                                 "cd\x02"
+                                 "ef"),
+                     "toggles"});
   entries.push_back({0, "D", std::string("before\0after", 12), std::string("x\0y", 3)});
   return entries;
 }

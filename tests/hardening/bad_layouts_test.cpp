@@ -100,11 +100,11 @@ TEST_F(BadLayout, RecordsReadComeBackUnchangedBehindTheHeaderAsTheFormLeftIt) {
 // character, never as anything the terminal could act on, and written back.
 TEST_F(BadLayout, UnknownKeysAndCommandsAreShownAndKept) {
   const std::vector<KeyDefinition> odd = {
-      {{0xFFFF, 0x8000, 0x2000}, 0x7FFF},   // no names, no command
-      {{0x00FF, 0x007F, 0x001B}, 0xFFFF},   // character bytes, Esc among them
-      {{0x0001, 0x0002, 0x0007}, 0x0200},   // the highlight toggles and the bell
-      {{0x0000, 0x0044, 0x0000}, 0x4820},   // a key after the end of the keys
-      {{0x4820, 0x4820, 0x4820}, 0x0001},   // a known key, an unnamed command
+      {{0xFFFF, 0x8000, 0x2000}, 0x7FFF},  // no names, no command
+      {{0x00FF, 0x007F, 0x001B}, 0xFFFF},  // character bytes, Esc among them
+      {{0x0001, 0x0002, 0x0007}, 0x0200},  // the highlight toggles and the bell
+      {{0x0000, 0x0044, 0x0000}, 0x4820},  // a key after the end of the keys
+      {{0x4820, 0x4820, 0x4820}, 0x0001},  // a known key, an unnamed command
   };
   KeyDefinitionFileHeader header{};
   std::memcpy(header.long_name, "Odd", 3);
@@ -117,11 +117,8 @@ TEST_F(BadLayout, UnknownKeysAndCommandsAreShownAndKept) {
   const struct {
     std::string keys, command;
   } shown[] = {
-      {"<-1><-32768><8192>", ""},
-      {"<\xFF><\x7F><^[>", ""},
-      {"<^A><^B><^G>", ""},
-      {"", "Up one line"},
-      {"<Up><Up><Up>", ""},
+      {"<-1><-32768><8192>", ""}, {"<\xFF><\x7F><^[>", ""}, {"<^A><^B><^G>", ""},
+      {"", "Up one line"},        {"<Up><Up><Up>", ""},
   };
   for (std::size_t i = 0; i < odd.size(); ++i) {
     SCOPED_TRACE(i);

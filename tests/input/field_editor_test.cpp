@@ -53,13 +53,10 @@ TEST_F(FieldEditorTest, EditingKeysOnATextField) {
       {"End first keeps the text", "SMITH", 0, std::vector<KeyCode>{KEY_END} + typed("J"), "SMITHJ"},
       {"keep contents inserts at 0", "SMITH", FIELD_KEEP_CONTENTS, typed("J"), "JSMITH"},
       {"cursor at end still clears on a typed key", "SMITH", FIELD_CURSOR_AT_END, typed("J"), "J"},
-      {"cursor at end with keep contents", "SMITH", FIELD_CURSOR_AT_END | FIELD_KEEP_CONTENTS, typed("J"),
-       "SMITHJ"},
-      {"Home does not clear", "SMITH", FIELD_CURSOR_AT_END, std::vector<KeyCode>{KEY_HOME} + typed("X"),
-       "XSMITH"},
+      {"cursor at end with keep contents", "SMITH", FIELD_CURSOR_AT_END | FIELD_KEEP_CONTENTS, typed("J"), "SMITHJ"},
+      {"Home does not clear", "SMITH", FIELD_CURSOR_AT_END, std::vector<KeyCode>{KEY_HOME} + typed("X"), "XSMITH"},
       {"Left stops at 0", "SMITH", 0, std::vector<KeyCode>{KEY_LEFT} + typed("X"), "XSMITH"},
-      {"Right stops at the end", "AB", 0, std::vector<KeyCode>{KEY_RIGHT, KEY_RIGHT, KEY_RIGHT} + typed("X"),
-       "ABX"},
+      {"Right stops at the end", "AB", 0, std::vector<KeyCode>{KEY_RIGHT, KEY_RIGHT, KEY_RIGHT} + typed("X"), "ABX"},
       {"Del under the cursor", "SMITH", 0, {KEY_RIGHT, KEY_RIGHT, KEY_DEL}, "SMTH"},
       {"Del at the end removes nothing", "SMITH", 0, {KEY_END, KEY_DEL}, "SMITH"},
       {"Backspace before the cursor", "SMITH", 0, {KEY_END, KEY_BACKSPACE, KEY_BACKSPACE}, "SMI"},
@@ -67,8 +64,7 @@ TEST_F(FieldEditorTest, EditingKeysOnATextField) {
       {"Ctrl-End cuts from the cursor", "SMITH", 0, {KEY_RIGHT, KEY_RIGHT, KEY_CTRL_END}, "SM"},
       {"Ctrl-Home empties", "SMITH", 0, std::vector<KeyCode>{KEY_END, KEY_CTRL_HOME} + typed("X"), "X"},
       {"Ins switches to overwrite", "SMITH", 0, std::vector<KeyCode>{KEY_INS, KEY_RIGHT} + typed("XY"), "SXYTH"},
-      {"overwrite appends at the end", "SMITH", 0, std::vector<KeyCode>{KEY_END, KEY_INS} + typed("XY"),
-       "SMITHXY"},
+      {"overwrite appends at the end", "SMITH", 0, std::vector<KeyCode>{KEY_END, KEY_INS} + typed("XY"), "SMITHXY"},
       {"Ctrl-Left to the start of the word", "JOHN SMITH", FIELD_CURSOR_AT_END,
        std::vector<KeyCode>{KEY_CTRL_LEFT} + typed("X"), "JOHN XSMITH"},
       {"Ctrl-Left twice to position 0", "JOHN SMITH", FIELD_CURSOR_AT_END,
@@ -85,11 +81,12 @@ TEST_F(FieldEditorTest, EditingKeysOnATextField) {
       {"Ctrl-P quotes Esc", "AB", 0, {KEY_END, KEY_CTRL_P, KEY_ESC}, "AB\x1b"},
       {"Ctrl-P quotes Tab", "AB", 0, {KEY_END, KEY_CTRL_P, KEY_TAB}, "AB\t"},
       {"Ctrl-P as the first key clears", "AB", 0, {KEY_CTRL_P, 'Q'}, "Q"},
-      {"Ctrl-V composes the two before the cursor", "", 0, typed("xa\"") + std::vector<KeyCode>{KEY_CTRL_V},
-       "x\x84"},
+      {"Ctrl-V composes the two before the cursor", "", 0, typed("xa\"") + std::vector<KeyCode>{KEY_CTRL_V}, "x\x84"},
       {"Alt-D composes too", "", 0, typed("e'") + std::vector<KeyCode>{KEY_ALT_D} + typed("t"), "\x82t"},
       {"compose in the middle of the text", "ae", FIELD_KEEP_CONTENTS,
-       std::vector<KeyCode>{KEY_RIGHT} + typed("\"") + std::vector<KeyCode>{KEY_CTRL_V}, "\x84""e"},
+       std::vector<KeyCode>{KEY_RIGHT} + typed("\"") + std::vector<KeyCode>{KEY_CTRL_V},
+       "\x84"
+       "e"},
       {"no composition leaves the text", "", 0, typed("ax") + std::vector<KeyCode>{KEY_CTRL_V}, "ax"},
       {"compose needs two characters", "", 0, typed("a") + std::vector<KeyCode>{KEY_CTRL_V}, "a"},
       {"Tab is ignored outside file names", "AB", 0, {KEY_END, KEY_TAB}, "AB"},
@@ -244,8 +241,7 @@ TEST_F(FieldEditorTest, TypedCharactersAreCheckedAgainstTheFieldType) {
       {"int minus first", FIELD_INT, 6, typed("-12"), "-12"},
       {"int minus only once", FIELD_INT, 6, typed("--5"), "-5"},
       {"int minus only at 0", FIELD_INT, 6, typed("12-"), "12"},
-      {"int letters and extended keys", FIELD_INT, 6, typed("a1b") + std::vector<KeyCode>{KEY_F1} + typed("2"),
-       "12"},
+      {"int letters and extended keys", FIELD_INT, 6, typed("a1b") + std::vector<KeyCode>{KEY_F1} + typed("2"), "12"},
       {"int has no point", FIELD_INT, 6, typed("1.5"), "15"},
       {"long digits", FIELD_LONG, 11, typed("-123456789"), "-123456789"},
       {"real one point", FIELD_REAL, 10, typed("3.5.2"), "3.5200"},
@@ -318,7 +314,7 @@ TEST_F(FieldEditorTest, StoringParsesWithoutOverflow) {
     int32_t expected;
   } cases[] = {
       {"32767", FIELD_INT, 32767},
-      {"32768", FIELD_INT, -32768},       // low 16 bits
+      {"32768", FIELD_INT, -32768},  // low 16 bits
       {"70000", FIELD_INT, 4464},
       {"-70000", FIELD_INT, -4464},
       {"99999999999999999999", FIELD_INT, -1},  // the 32-bit limit's low bits
@@ -436,8 +432,10 @@ TEST_F(FieldEditorTest, FieldFormatShowsTheValueByType) {
       {"no", described(1, FIELD_YES_NO), {0}, "N"},
       {"char", described(1, FIELD_CHAR), {'q'}, "q"},
       {"text", described(8, FIELD_TEXT), text_bytes("ABC", 9), "ABC     "},
-      {"text filling its storage without a terminator", described(5, FIELD_TEXT),
-       {'A', 'B', 'C', 'D', 'E', 'X', 'Y', 'Z'}, "ABCDE"},
+      {"text filling its storage without a terminator",
+       described(5, FIELD_TEXT),
+       {'A', 'B', 'C', 'D', 'E', 'X', 'Y', 'Z'},
+       "ABCDE"},
       {"hidden", described(6, FIELD_TEXT, FIELD_HIDDEN), text_bytes("abc", 7), "\xF9\xF9\xF9   "},
   };
   for (const auto& c : cases) {
@@ -545,8 +543,7 @@ TEST_F(FieldEditorTest, FirstKeyRuleWaitsForAKeyThatTypes) {
       {"Tab keeps an upper-case text", FIELD_TEXT | FIELD_UPPER, 0, "ADAMS", {KEY_TAB}, "ADAMS"},
       {"Ctrl-V with nothing to compose", FIELD_TEXT, 0, "SMITH", {KEY_CTRL_V}, "SMITH"},
       {"Alt-D, then a typed key", FIELD_TEXT, 0, "SMITH", {KEY_ALT_D, 'J'}, "J"},
-      {"a compose that composes keeps its result", FIELD_TEXT, FIELD_CURSOR_AT_END, "a\"", {KEY_CTRL_V, 'x'},
-       "\x84x"},
+      {"a compose that composes keeps its result", FIELD_TEXT, FIELD_CURSOR_AT_END, "a\"", {KEY_CTRL_V, 'x'}, "\x84x"},
       {"F1 types a space", FIELD_TEXT, 0, "SMITH", {KEY_F1, 'J'}, " J"},
       {"Shift-Tab types a space", FIELD_TEXT, 0, "SMITH", {SHIFT_TAB}, ""},
       {"Ctrl-P quoting a character types", FIELD_TEXT, 0, "SMITH", {KEY_CTRL_P, KEY_TAB}, "\t"},
@@ -615,10 +612,9 @@ TEST_F(FieldEditorTest, ComposeAccented) {
   struct Case {
     int base, mark, expected;
   } cases[] = {
-      {'a', '"', 0x84}, {'e', '\'', 0x82}, {'x', '"', 0},    {'a', 'x', 0},     {'a', '-', 0xA6},
-      {'A', 'E', 0x92}, {'o', '/', 0xED},  {'n', '~', 0xA4}, {'C', ',', 0x80},  {'?', '?', 0xA8},
-      {'!', '!', 0xAD}, {'<', '<', 0xAE},  {'>', '>', 0xAF}, {'U', '"', 0x9A},  {'E', '"', 0},
-      {'a', 0x84, 0},   // a result byte is not a mark
+      {'a', '"', 0x84}, {'e', '\'', 0x82}, {'x', '"', 0},    {'a', 'x', 0},    {'a', '-', 0xA6}, {'A', 'E', 0x92},
+      {'o', '/', 0xED}, {'n', '~', 0xA4},  {'C', ',', 0x80}, {'?', '?', 0xA8}, {'!', '!', 0xAD}, {'<', '<', 0xAE},
+      {'>', '>', 0xAF}, {'U', '"', 0x9A},  {'E', '"', 0},    {'a', 0x84, 0},  // a result byte is not a mark
       {'a', 0, 0},
   };
   for (const auto& c : cases) {

@@ -64,9 +64,11 @@ TEST_F(FileChooserTest, ListsSortedNamesInTheCaseOfTheText) {
     std::string text;
     std::vector<std::string> expected;
   } cases[] = {
-      {"no letter: names as the host gives them, case ignored in sorting", "",
+      {"no letter: names as the host gives them, case ignored in sorting",
+       "",
        {"..\\", ".\\", "A.QLY", "B.TXT", "c.txt", "OLD\\"}},
-      {"a lower-case path lists lower case, with its own separator", dir() + "/",
+      {"a lower-case path lists lower case, with its own separator",
+       dir() + "/",
        {"../", "./", "a.qly", "b.txt", "c.txt", "old/"}},
       {"backslashes in the path", backslashed(dir()) + "\\", {"..\\", ".\\", "a.qly", "b.txt", "c.txt", "old\\"}},
       {"a wildcard pattern is used as typed; upper case lists upper case", "*.TXT", {"B.TXT", "C.TXT"}},
@@ -99,12 +101,9 @@ TEST_F(FileChooserTest, ASingleMatchIsTakenAtOnce) {
     std::string text;
     std::string expected;
   } cases[] = {
-      {"A", "A.QLY"},
-      {"A.Q", "A.QLY"},
-      {"*.QLY", "A.QLY"},
-      {"OLD\\I", "OLD\\INNER.TXT"},
-      {"ol", "old\\"},
-      {dir() + "/a", dir() + "/a.qly"},
+      {"A", "A.QLY"},     {"A.Q", "A.QLY"},
+      {"*.QLY", "A.QLY"}, {"OLD\\I", "OLD\\INNER.TXT"},
+      {"ol", "old\\"},    {dir() + "/a", dir() + "/a.qly"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -306,9 +305,8 @@ TEST_F(FileChooserTest, PathReplaceName) {
     const char* path;
     const char* expected;
   } cases[] = {
-      {"C:\\MAIL\\*.*", "C:\\MAIL\\NEW"}, {"ABC*.*", "NEW"},         {"A:B*", "A:NEW"},
-      {"/tmp/d/*.*", "/tmp/d/NEW"},       {"mixed\\a/b*", "mixed\\a/NEW"}, {"", "NEW"},
-      {"X", "NEW"},
+      {"C:\\MAIL\\*.*", "C:\\MAIL\\NEW"}, {"ABC*.*", "NEW"}, {"A:B*", "A:NEW"}, {"/tmp/d/*.*", "/tmp/d/NEW"},
+      {"mixed\\a/b*", "mixed\\a/NEW"},    {"", "NEW"},       {"X", "NEW"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -338,9 +336,11 @@ TEST_F(FileChooserTest, TypeAheadCallback) {
     int16_t result;
     std::size_t beeps;
   } cases[] = {
-      {0, 'b', 1, 0, 0}, {1, 'b', 2, 0, 0}, {2, 'B', 1, 0, 0},  // wraps past the end
-      {3, 'a', 0, 0, 0}, {3, 'c', 3, 0, 1},                     // only itself: beep
-      {0, 'x', 0, 0, 1}, {1, KEY_ENTER, 1, KEY_CTRL_ENTER, 0},  {0, KEY_HOME, 0, 0, 1},
+      {0, 'b', 1, 0, 0},      {1, 'b', 2, 0, 0},
+      {2, 'B', 1, 0, 0},                          // wraps past the end
+      {3, 'a', 0, 0, 0},      {3, 'c', 3, 0, 1},  // only itself: beep
+      {0, 'x', 0, 0, 1},      {1, KEY_ENTER, 1, KEY_CTRL_ENTER, 0},
+      {0, KEY_HOME, 0, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cursor << " " << c.key);

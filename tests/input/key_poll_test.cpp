@@ -47,8 +47,7 @@ const PollRun kRuns[] = {
     {"one second per multiple, polled twice", {17, 18, 18, 19}, 3, 1},
     {"a multiple polled right after a counted one is not counted", {18, 36, 37, 54}, 4, 2},
     {"a multiple that passes unpolled is not counted", {17, 19, 35, 37, 53, 54}, 6, 1},
-    {"every tick of two seconds", {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
-                                   33, 34, 35, 36}, 19, 2},
+    {"every tick of two seconds", {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36}, 19, 2},
 };
 
 TEST_F(KeyPollTest, TickHookAndSecondsFollowTheTickCount) {

@@ -174,7 +174,7 @@ TEST_F(MenuTest, TheBarAndTheItemsAttributes) {
     const KeyPicture& p = picture(0);
     EXPECT_EQ(p.text(4, 2, 5), "Alpha");
     EXPECT_EQ(p.attr(5, 2), c.normal_cell);
-    EXPECT_EQ(p.attr(5, 3), c.bar_cell);   // "ravo" of the current item
+    EXPECT_EQ(p.attr(5, 3), c.bar_cell);         // "ravo" of the current item
     EXPECT_EQ(p.attr(4, 3), c.bar_cell ^ 0x08);  // its hot letter toggled bright
     EXPECT_EQ(picture(1).attr(5, 3), c.normal_cell);
     EXPECT_EQ(picture(1).attr(5, 4), c.bar_cell);

@@ -14,9 +14,9 @@ namespace {
 
 using MessageBoxTest = DialogFixture;
 
-const char* const kHomeMailboxQuestion[] = {
-    "Would you like CHORDIX to place this", "keyboard definition in your home",
-    "mailbox, so you can select it from", "within Corvane Mail (Y/N)? ", nullptr};
+const char* const kHomeMailboxQuestion[] = {"Would you like CHORDIX to place this", "keyboard definition in your home",
+                                            "mailbox, so you can select it from", "within Corvane Mail (Y/N)? ",
+                                            nullptr};
 
 struct GeometryCase {
   const char* name;
@@ -28,8 +28,7 @@ struct GeometryCase {
 
 TEST_F(MessageBoxTest, SizeAndPlaceOfTheBox) {
   const GeometryCase cases[] = {
-      {"four lines of at most 34 characters, question", {std::string(34, 'a'), "b", "c", "d"}, 0x12, 6, 16, 8, 46,
-       8},
+      {"four lines of at most 34 characters, question", {std::string(34, 'a'), "b", "c", "d"}, 0x12, 6, 16, 8, 46, 8},
       {"delete question", {"Delete this address entry?", "Please press \1Y\1 or \1N\1"}, 0x12, 5, 21, 9, 36, 6},
       {"write error with the prompt", {"Error writing user address file!"}, 0x21, 5, 18, 8, 42, 7},
       {"the prompt widens a short box", {"Hi"}, 0x21, 5, 21, 8, 37, 7},
@@ -91,12 +90,9 @@ TEST_F(MessageBoxTest, ColoursByStyleAndMonochrome) {
     uint16_t frame_word;
     uint8_t text_attr;
   } cases[] = {
-      {"style 1 red", 0, 0x21, 0x204E, 0x47},
-      {"style 2 magenta", 0, 0x12, 0x205E, 0x57},
-      {"style 0 blue", 0, 0x20, 0x201E, 0x17},
-      {"style 5 blue", 0, 0x25, 0x201E, 0x17},
-      {"monochrome red", 1, 0x21, 0x0007, 0x07},
-      {"monochrome magenta", 1, 0x12, 0x0007, 0x07},
+      {"style 1 red", 0, 0x21, 0x204E, 0x47},    {"style 2 magenta", 0, 0x12, 0x205E, 0x57},
+      {"style 0 blue", 0, 0x20, 0x201E, 0x17},   {"style 5 blue", 0, 0x25, 0x201E, 0x17},
+      {"monochrome red", 1, 0x21, 0x0007, 0x07}, {"monochrome magenta", 1, 0x12, 0x0007, 0x07},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

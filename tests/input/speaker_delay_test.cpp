@@ -40,8 +40,7 @@ TEST_F(CalibrateDelayTest, StopsAtMidnightWithAUsableCount) {
   headless_set_ticks(1000);
   calibrate_delay();
   const uint16_t full = delay_count;
-  const uint32_t starts[] = {HOST_TICKS_PER_DAY - 1, HOST_TICKS_PER_DAY - 2,
-                             HOST_TICKS_PER_DAY - 4};
+  const uint32_t starts[] = {HOST_TICKS_PER_DAY - 1, HOST_TICKS_PER_DAY - 2, HOST_TICKS_PER_DAY - 4};
   for (uint32_t start : starts) {
     SCOPED_TRACE(start);
     headless_set_ticks(start);

@@ -156,11 +156,7 @@ struct NameCase {
 };
 
 const NameCase kNameCases[] = {
-    {"KEYS.TXT", "KEYS.QLY"},
-    {"keys.txt", "KEYS.QLY"},
-    {"KEYS", "KEYS"},
-    {"KEYS.", "KEYS.QLY"},
-    {"A.B.C", "A.B.QLY"},
+    {"KEYS.TXT", "KEYS.QLY"}, {"keys.txt", "KEYS.QLY"}, {"KEYS", "KEYS"}, {"KEYS.", "KEYS.QLY"}, {"A.B.C", "A.B.QLY"},
 };
 
 TEST_F(DefinitionFiles, ExtensionRule) {
@@ -203,20 +199,18 @@ struct HomeCase {
   const char* typed;
   bool asked;
   uint16_t answer;
-  const char* written;       // host path under the scratch directory
+  const char* written;  // host path under the scratch directory
 };
 
 const HomeCase kHomeCases[] = {
     {"standard mailbox", "4F21", nullptr, "MINE.QLY", true, 'Y', "sys/MAIL/4F21/MINE.QLY"},
-    {"standard mailbox, Enter takes yes", "4F21", nullptr, "MINE.TXT", true, ENTER,
-     "sys/MAIL/4F21/MINE.QLY"},
-    {"mailbox named by the profile", "4F21", "SYS:HOMES/ALICE", "MINE.QLY", true, 'Y',
-     "sys/HOMES/ALICE/MINE.QLY"},
+    {"standard mailbox, Enter takes yes", "4F21", nullptr, "MINE.TXT", true, ENTER, "sys/MAIL/4F21/MINE.QLY"},
+    {"mailbox named by the profile", "4F21", "SYS:HOMES/ALICE", "MINE.QLY", true, 'Y', "sys/HOMES/ALICE/MINE.QLY"},
     {"empty profile path", "4F21", "", "MINE", true, 'Y', "sys/MAIL/4F21/MINE"},
     {"profile mailbox in a directory with a dot", "4F21", "SYS:HOME.DIR/ALICE", "MINE", true, 'Y',
      "sys/HOME.DIR/ALICE/MINE"},
-    {"profile mailbox in a directory with a dot, a name with one", "4F21", "SYS:HOME.DIR/ALICE",
-     "MINE.TXT", true, 'Y', "sys/HOME.DIR/ALICE/MINE.QLY"},
+    {"profile mailbox in a directory with a dot, a name with one", "4F21", "SYS:HOME.DIR/ALICE", "MINE.TXT", true, 'Y',
+     "sys/HOME.DIR/ALICE/MINE.QLY"},
     {"answer no", "4F21", nullptr, "MINE.QLY", true, 'N', "MINE.QLY"},
     {"name with a backslash", "4F21", nullptr, "SUB\\MINE.QLY", false, 0, "SUB/MINE.QLY"},
     {"name with a slash", "4F21", nullptr, "SUB/MINE.QLY", false, 0, "SUB/MINE.QLY"},

@@ -7,8 +7,7 @@ namespace {
 
 using namespace session;
 
-const std::string END_OF_LIST =
-    std::string(27, '\xC4') + "<     End of list     >" + std::string(26, '\xC4');
+const std::string END_OF_LIST = std::string(27, '\xC4') + "<     End of list     >" + std::string(26, '\xC4');
 
 std::string list_line(const std::string& keys, const std::string& name) {
   std::string line = keys;
@@ -51,10 +50,8 @@ TEST_F(EditorMain, MainScreenLayout) {
     EXPECT_EQ(s.placed_text(2, row, 78), std::string(78, '\xC4'));
     EXPECT_EQ(s.placed_text(80, row, 1), "\xB4");
   }
-  EXPECT_EQ(s.placed_text(5, 21, 70),
-            "<Ins>: add a key definition   <Del>: Delete a definition   <F10>: File");
-  EXPECT_EQ(s.placed_text(5, 22, 70),
-            "You may have multiple keys for a command. Don't forget the basics (the");
+  EXPECT_EQ(s.placed_text(5, 21, 70), "<Ins>: add a key definition   <Del>: Delete a definition   <F10>: File");
+  EXPECT_EQ(s.placed_text(5, 22, 70), "You may have multiple keys for a command. Don't forget the basics (the");
   EXPECT_EQ(s.placed_text(5, 23, 46), "arrow keys for instance). Press <Esc> to exit.");
   // The list: only the end-of-list line, with plain lines as scroll marks.
   EXPECT_EQ(s.placed_text(3, 4, 76), END_OF_LIST);
@@ -83,18 +80,17 @@ TEST_F(EditorMain, ColoursOfTheDisplayKind) {
     keys({PHOTO, F1, PHOTO, 'x', PHOTO, ESC});
     EXPECT_EQ(run(), 0);
     const ScreenCapture& main = photo(0);
-    EXPECT_EQ(main.attr(4, 20), c.text);       // help rows
-    EXPECT_EQ(main.attr(0, 5), c.text);        // frame
-    EXPECT_EQ(main.attr(30, 0), c.bright);     // title
-    EXPECT_EQ(main.attr(10, 3), c.cursor);     // cursor row of the list
+    EXPECT_EQ(main.attr(4, 20), c.text);    // help rows
+    EXPECT_EQ(main.attr(0, 5), c.text);     // frame
+    EXPECT_EQ(main.attr(30, 0), c.bright);  // title
+    EXPECT_EQ(main.attr(10, 3), c.cursor);  // cursor row of the list
 
     // Help window: 78 x 15 at column 2, row 4, title in its top frame row.
     const ScreenCapture& help = photo(1);
     EXPECT_EQ(help.placed_text(2, 4, 1), "\xDA");
     EXPECT_NE(help.rows[3].find(" Keyboard Editor Help "), std::string::npos);
     EXPECT_EQ(help.attr(1, 3), c.help_frame);
-    EXPECT_EQ(help.placed_text(5, 6, 73),
-              "Use CHORDIX to design alternative keyboard layouts for Corvane Mail v2.1c");
+    EXPECT_EQ(help.placed_text(5, 6, 73), "Use CHORDIX to design alternative keyboard layouts for Corvane Mail v2.1c");
     EXPECT_EQ(help.attr(4, 5), c.help_text);
     EXPECT_EQ(help.placed_text(5, 14, 43), "that command will not be accessible at all!");
     EXPECT_EQ(help.attr(4 + 18, 13), c.help_highlight);  // "not"
@@ -239,11 +235,8 @@ TEST_F(EditorMain, ListLines) {
   list_clear(&editor_bindings);
   list_init(&editor_bindings, sizeof(KeyDefinition), LIST_COPY, 0);
   const KeyDefinition records[] = {
-      {{0x11, 0x44, 0}, 0x4F20},
-      {{0x1320, 0, 0}, 0x1320},
-      {{0x7420, 0x7420, 0x7420}, 0x0F20},
-      {{0, 0, 0}, 0x1E20},
-      {{0x44, 0, 0}, 0},
+      {{0x11, 0x44, 0}, 0x4F20}, {{0x1320, 0, 0}, 0x1320}, {{0x7420, 0x7420, 0x7420}, 0x0F20},
+      {{0, 0, 0}, 0x1E20},       {{0x44, 0, 0}, 0},
   };
   const std::string expected[] = {
       list_line("<^Q><D>", "End of line"),

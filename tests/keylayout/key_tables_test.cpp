@@ -340,8 +340,7 @@ TEST(KeyTables, KeyNameTableInOrder) {
 
 TEST(KeyTables, DefaultConfiguration) {
   ASSERT_EQ(DEFAULT_CONFIGURATION.size(), std::size(kDefaultConfiguration));
-  expect_set(DEFAULT_CONFIGURATION.data(), kDefaultConfiguration,
-             std::size(kDefaultConfiguration));
+  expect_set(DEFAULT_CONFIGURATION.data(), kDefaultConfiguration, std::size(kDefaultConfiguration));
   // Alt-R is bound to its own code, which names no command.
   EXPECT_EQ(DEFAULT_CONFIGURATION[72].command, 0x1320);
 }

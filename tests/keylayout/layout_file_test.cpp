@@ -69,8 +69,7 @@ TEST(LayoutRead, TakesWhatTheFileSupplies) {
     KeyDefinitionFileHeader header;
     std::memset(&header, 0xEE, sizeof header);
     BindingList bindings;
-    EXPECT_EQ(layout_read(dir.at("L.QLY").c_str(), &header, &bindings.list, bindings.list.tail),
-              c.records);
+    EXPECT_EQ(layout_read(dir.at("L.QLY").c_str(), &header, &bindings.list, bindings.list.tail), c.records);
 
     // The bytes the file has replace the held ones; the rest stay.
     const KeyFileHeaderBytes held = key_header_encode(header);
@@ -133,8 +132,8 @@ TEST(LayoutWrite, HeaderThenRecordsWithoutTheEndEntry) {
 
   const KeyFileHeaderBytes header_bytes = key_header_encode(header);
   Bytes expected(header_bytes.begin(), header_bytes.end());
-  for (const Bytes& r : {Bytes{0x11, 0, 0x44, 0, 0, 0, 0x20, 0x4F}, Bytes{0x20, 0x13, 0, 0, 0, 0, 0x20, 0x13},
-                         Bytes(8, 0)}) {
+  for (const Bytes& r :
+       {Bytes{0x11, 0, 0x44, 0, 0, 0, 0x20, 0x4F}, Bytes{0x20, 0x13, 0, 0, 0, 0, 0x20, 0x13}, Bytes(8, 0)}) {
     expected.insert(expected.end(), r.begin(), r.end());
   }
   EXPECT_EQ(read_bytes(path), expected);

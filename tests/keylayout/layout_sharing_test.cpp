@@ -133,7 +133,8 @@ TEST_F(LayoutSharing, FifosAndDevicesAreNeitherReadNorWritten) {
   ASSERT_EQ(photos().size(), 2u);
   for (const ScreenCapture& s : photos()) {
     bool told = false;
-    for (const std::string& row : s.rows) told = told || row.find("Error writing keyboard definition file") != std::string::npos;
+    for (const std::string& row : s.rows)
+      told = told || row.find("Error writing keyboard definition file") != std::string::npos;
     EXPECT_TRUE(told);
   }
   struct stat st;
@@ -255,8 +256,10 @@ class TornLayout : public LayoutSharing {
     type("TORN.QLY");
     keys({ENTER, PHOTO, ENTER, ESC});
   }
-  const Bytes old_bytes = layout_bytes(named("Old"), std::vector<KeyDefinition>(200, KeyDefinition{{0x4820, 0, 0}, 0x4820}));
-  const Bytes new_bytes = layout_bytes(named("New"), std::vector<KeyDefinition>(300, KeyDefinition{{0x1e61, 0, 0}, 0x1e61}));
+  const Bytes old_bytes = layout_bytes(named("Old"),
+                                       std::vector<KeyDefinition>(200, KeyDefinition{{0x4820, 0, 0}, 0x4820}));
+  const Bytes new_bytes = layout_bytes(named("New"),
+                                       std::vector<KeyDefinition>(300, KeyDefinition{{0x1e61, 0, 0}, 0x1e61}));
   Bytes torn_bytes;
   std::string journal;
 };

@@ -195,8 +195,12 @@ TEST(UserProfileHomeMailbox, OnlyAVolumePathIsTaken) {
     const char* text;
     const char* home;
   } cases[] = {
-      {"SYS:HOMES/ALICE", "SYS:HOMES/ALICE"}, {"F:\\MAIL\\X", "F:\\MAIL\\X"}, {"/etc", ""},
-      {"..\\..\\x", ""},                    {"HOMES/A:B", ""},                  {":X", ""},
+      {"SYS:HOMES/ALICE", "SYS:HOMES/ALICE"},
+      {"F:\\MAIL\\X", "F:\\MAIL\\X"},
+      {"/etc", ""},
+      {"..\\..\\x", ""},
+      {"HOMES/A:B", ""},
+      {":X", ""},
       {"SYS", ""},
   };
   for (const auto& c : cases) {

@@ -21,37 +21,29 @@ namespace {
   if ((list.head == nullptr) != (list.tail == nullptr))
     return ::testing::AssertionFailure() << "head and tail disagree on emptiness";
   if (list.head == nullptr) {
-    if (list.count != 0)
-      return ::testing::AssertionFailure() << "empty list with count " << list.count;
+    if (list.count != 0) return ::testing::AssertionFailure() << "empty list with count " << list.count;
     return ::testing::AssertionSuccess();
   }
-  if (list.head->prev != nullptr)
-    return ::testing::AssertionFailure() << "head has a prev";
-  if (list.tail->next != nullptr)
-    return ::testing::AssertionFailure() << "tail has a next";
+  if (list.head->prev != nullptr) return ::testing::AssertionFailure() << "head has a prev";
+  if (list.tail->next != nullptr) return ::testing::AssertionFailure() << "tail has a next";
   int32_t seen = 1;
   const ListNode* node = list.head;
   while (node->next != nullptr) {
-    if (node->next->prev != node)
-      return ::testing::AssertionFailure() << "broken back link after node " << seen;
+    if (node->next->prev != node) return ::testing::AssertionFailure() << "broken back link after node " << seen;
     node = node->next;
     ++seen;
-    if (seen > list.count)
-      return ::testing::AssertionFailure() << "more nodes than count " << list.count;
+    if (seen > list.count) return ::testing::AssertionFailure() << "more nodes than count " << list.count;
   }
-  if (node != list.tail)
-    return ::testing::AssertionFailure() << "walk from head does not end at tail";
+  if (node != list.tail) return ::testing::AssertionFailure() << "walk from head does not end at tail";
   if (seen != list.count)
-    return ::testing::AssertionFailure()
-           << "walked " << seen << " nodes, count says " << list.count;
+    return ::testing::AssertionFailure() << "walked " << seen << " nodes, count says " << list.count;
   return ::testing::AssertionSuccess();
 }
 
 // The elements as text, one char per node (elements are chars in these tests).
 std::string letters(LinkedList& list) {
   std::string out;
-  for (ListNode* n = list.head; n != nullptr; n = n->next)
-    out += *static_cast<const char*>(list_element(&list, n));
+  for (ListNode* n = list.head; n != nullptr; n = n->next) out += *static_cast<const char*>(list_element(&list, n));
   return out;
 }
 
@@ -210,19 +202,16 @@ TEST_F(LinkedListTest, SizedAddsCopyTheGivenSize) {
 struct DeleteCase {
   const char* name;
   const char* start;
-  int index;            // node to delete
-  int result_index;     // index in the list after deletion; -1 for null
+  int index;         // node to delete
+  int result_index;  // index in the list after deletion; -1 for null
   const char* remaining;
 };
 
 TEST_F(LinkedListTest, DeleteReturnsSuccessorOrNewTail) {
   const DeleteCase cases[] = {
-      {"only node", "a", 0, -1, ""},
-      {"head", "abc", 0, 0, "bc"},
-      {"middle", "abc", 1, 1, "ac"},
-      {"tail returns new tail", "abc", 2, 1, "ab"},
-      {"tail of two", "ab", 1, 0, "a"},
-      {"head of two", "ab", 0, 0, "b"},
+      {"only node", "a", 0, -1, ""},    {"head", "abc", 0, 0, "bc"},
+      {"middle", "abc", 1, 1, "ac"},    {"tail returns new tail", "abc", 2, 1, "ab"},
+      {"tail of two", "ab", 1, 0, "a"}, {"head of two", "ab", 0, 0, "b"},
   };
   for (const DeleteCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,8 +255,7 @@ TEST_F(LinkedListTest, ReferenceModeNeverFreesTheCallersElements) {
   EXPECT_EQ(HeapWatch::live.size(), 4u) << "one block per node, nothing else";
   list_delete(&list, list.head->next);
   list_clear(&list);
-  for (void* block : HeapWatch::released)
-    EXPECT_FALSE(block >= elements && block < elements + sizeof elements);
+  for (void* block : HeapWatch::released) EXPECT_FALSE(block >= elements && block < elements + sizeof elements);
   EXPECT_STREQ(elements, "pqrs");
 }
 
@@ -322,22 +310,15 @@ TEST_F(LinkedListTest, FailuresReportTheirCodeAndLeaveTheListAlone) {
   };
   const Case cases[] = {
       {"third append with max 2", [&] { return list_append(&list, "c") == 0; }, LIST_FULL},
-      {"sized append with max 2",
-       [&] { return list_append_sized(&list, "cd", 2) == 0; }, LIST_FULL},
-      {"insert into a full list",
-       [&] { return list_insert(&list, list.head, "c") == nullptr; }, LIST_FULL},
-      {"delete without a node", [&] { return list_delete(&list, nullptr) == nullptr; },
+      {"sized append with max 2", [&] { return list_append_sized(&list, "cd", 2) == 0; }, LIST_FULL},
+      {"insert into a full list", [&] { return list_insert(&list, list.head, "c") == nullptr; }, LIST_FULL},
+      {"delete without a node", [&] { return list_delete(&list, nullptr) == nullptr; }, LIST_BAD_ARGUMENT},
+      {"insert without a node", [&] { return list_insert_sized(&list, nullptr, "c", 1) == nullptr; },
        LIST_BAD_ARGUMENT},
-      {"insert without a node",
-       [&] { return list_insert_sized(&list, nullptr, "c", 1) == nullptr; },
+      {"insert without a list", [&] { return list_insert_sized(nullptr, list.head, "c", 1) == nullptr; },
        LIST_BAD_ARGUMENT},
-      {"insert without a list",
-       [&] { return list_insert_sized(nullptr, list.head, "c", 1) == nullptr; },
-       LIST_BAD_ARGUMENT},
-      {"delete without a list", [&] { return list_delete(nullptr, list.head) == nullptr; },
-       LIST_BAD_ARGUMENT},
-      {"sort without a list", [&] { return list_sort(nullptr, compare_letters) == 0; },
-       LIST_BAD_ARGUMENT},
+      {"delete without a list", [&] { return list_delete(nullptr, list.head) == nullptr; }, LIST_BAD_ARGUMENT},
+      {"sort without a list", [&] { return list_sort(nullptr, compare_letters) == 0; }, LIST_BAD_ARGUMENT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -378,14 +359,10 @@ TEST_F(LinkedListTest, AllocationFailureLeavesListAndHeapUnchanged) {
     bool insert;
   };
   const Case cases[] = {
-      {"append, mode 1, node", LIST_COPY, 0, false},
-      {"append, mode 1, element", LIST_COPY, 1, false},
-      {"insert, mode 1, node", LIST_COPY, 0, true},
-      {"insert, mode 1, element", LIST_COPY, 1, true},
-      {"append, mode 2, node", LIST_IN_NODE, 0, false},
-      {"insert, mode 2, node", LIST_IN_NODE, 0, true},
-      {"append, mode 0, node", LIST_BY_REFERENCE, 0, false},
-      {"insert, mode 0, node", LIST_BY_REFERENCE, 0, true},
+      {"append, mode 1, node", LIST_COPY, 0, false},         {"append, mode 1, element", LIST_COPY, 1, false},
+      {"insert, mode 1, node", LIST_COPY, 0, true},          {"insert, mode 1, element", LIST_COPY, 1, true},
+      {"append, mode 2, node", LIST_IN_NODE, 0, false},      {"insert, mode 2, node", LIST_IN_NODE, 0, true},
+      {"append, mode 0, node", LIST_BY_REFERENCE, 0, false}, {"insert, mode 0, node", LIST_BY_REFERENCE, 0, true},
   };
   static const char extra = 'z';
   for (const Case& c : cases) {
@@ -437,8 +414,7 @@ TEST_F(LinkedListTest, SortOrdersByExchangingElementsNotNodes) {
     const char* sorted;
   };
   const Case cases[] = {
-      {"a", "a"},       {"ba", "ab"},       {"zyx", "xyz"},
-      {"abc", "abc"},   {"dcab", "abcd"},   {"banana", "aaabnn"},
+      {"a", "a"}, {"ba", "ab"}, {"zyx", "xyz"}, {"abc", "abc"}, {"dcab", "abcd"}, {"banana", "aaabnn"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
@@ -477,8 +453,7 @@ TEST_F(LinkedListTest, SortIsNotStable) {
                       }),
             1);
   std::string tags;
-  for (ListNode* n = list.head; n != nullptr; n = n->next)
-    tags += static_cast<const Keyed*>(n->data)->tag;
+  for (ListNode* n = list.head; n != nullptr; n = n->next) tags += static_cast<const Keyed*>(n->data)->tag;
   // A stable sort would give "bdac"; the exchange moves a behind c.
   EXPECT_EQ(tags, "bdca");
 }
@@ -491,8 +466,7 @@ TEST_F(LinkedListTest, HundredThousandElements) {
   EXPECT_EQ(list.count, total);
   ASSERT_TRUE(links_hold(list));
   int32_t expect = 0;
-  for (ListNode* n = list.head; n != nullptr; n = n->next, ++expect)
-    ASSERT_EQ(*static_cast<int32_t*>(n->data), expect);
+  for (ListNode* n = list.head; n != nullptr; n = n->next, ++expect) ASSERT_EQ(*static_cast<int32_t*>(n->data), expect);
   ListNode* middle = nth(list, total / 2);
   int32_t marker = -1;
   ASSERT_NE(list_insert(&list, middle, &marker), nullptr);

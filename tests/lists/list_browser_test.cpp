@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int kCol = 3;     // window column of the rows
-constexpr int kRow = 2;     // window row of the first row
-constexpr int kWidth = 6;   // cells per row
+constexpr int kCol = 3;    // window column of the rows
+constexpr int kRow = 2;    // window row of the first row
+constexpr int kWidth = 6;  // cells per row
 constexpr uint8_t kFillAttr = 0x0C;
 
 struct Name {
@@ -47,8 +47,7 @@ std::ostream& operator<<(std::ostream& out, const LineCall& c) {
   return out << "{" << c.index << ", 0x" << std::hex << c.flags << std::dec << "}";
 }
 std::ostream& operator<<(std::ostream& out, const KeyCall& c) {
-  return out << "{key 0x" << std::hex << c.key << std::dec << ", row " << c.row
-             << ", cursor " << c.cursor << "}";
+  return out << "{key 0x" << std::hex << c.key << std::dec << ", row " << c.row << ", cursor " << c.cursor << "}";
 }
 
 // The BIOS word that key_read turns into `key`.
@@ -116,9 +115,7 @@ class ListBrowserTest : public ScreenFixture {
     while (index-- > 0 && n != nullptr) n = n->next;
     return n;
   }
-  const char* name_of(const void* element) const {
-    return static_cast<const Name*>(element)->text;
-  }
+  const char* name_of(const void* element) const { return static_cast<const Name*>(element)->text; }
 
   // The page as shown: rows joined by '|', the cursor row in brackets, a row
   // in any attribute other than the two the browser uses marked with '?'.
@@ -175,18 +172,14 @@ TEST_F(ListBrowserTest, MovementKeysMoveTheCursorAndScroll) {
       {"start", {}, "[A]|B|C|D"},
       {"down twice", {KEY_DOWN, KEY_DOWN}, "A|B|[C]|D"},
       {"right and left like down and up", {KEY_RIGHT, KEY_RIGHT, KEY_LEFT}, "A|[B]|C|D"},
-      {"down off the bottom scrolls one row", {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN},
-       "B|C|D|[E]"},
+      {"down off the bottom scrolls one row", {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN}, "B|C|D|[E]"},
       {"up at the top stays", {KEY_UP, KEY_LEFT, KEY_PGUP}, "[A]|B|C|D"},
       {"pgdn from the top stays on the page", {KEY_PGDN}, "A|B|C|[D]"},
       {"second pgdn shows the cursor at the bottom", {KEY_PGDN, KEY_PGDN}, "D|E|F|[G]"},
-      {"pgup leaves the cursor on the top row", {KEY_PGDN, KEY_PGDN, KEY_PGUP},
-       "[D]|E|F|G"},
+      {"pgup leaves the cursor on the top row", {KEY_PGDN, KEY_PGDN, KEY_PGUP}, "[D]|E|F|G"},
       {"pgdn stops at the last row", {KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_PGDN}, "G|H|I|[J]"},
-      {"pgdn near the end moves as far as it can",
-       {KEY_DOWN, KEY_PGDN, KEY_PGDN, KEY_PGDN}, "G|H|I|[J]"},
-      {"up off the top scrolls one row",
-       {KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_UP, KEY_UP, KEY_UP, KEY_UP}, "[F]|G|H|I"},
+      {"pgdn near the end moves as far as it can", {KEY_DOWN, KEY_PGDN, KEY_PGDN, KEY_PGDN}, "G|H|I|[J]"},
+      {"up off the top scrolls one row", {KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_UP, KEY_UP, KEY_UP, KEY_UP}, "[F]|G|H|I"},
       {"pgup from inside the page", {KEY_PGDN, KEY_PGDN, KEY_UP, KEY_PGUP}, "[C]|D|E|F"},
       {"home and end are no browser keys", {KEY_DOWN, KEY_END, KEY_HOME}, "A|[B]|C|D"},
       {"other keys are ignored without a callback", {'x', KEY_F1, KEY_INS}, "[A]|B|C|D"},
@@ -214,8 +207,7 @@ TEST_F(ListBrowserTest, PageDrawFlagsMarkTopAndBottomRows) {
   const Case cases[] = {
       {"full page", "ABCDEF", 4, {{0, 0x40}, {1, 0}, {2, 0}, {3, 0x80}, {0, 0x61}}},
       {"list shorter than the page", "ABC", 5, {{0, 0x40}, {1, 0}, {2, 0x80}, {0, 0x61}}},
-      {"list as long as the page", "ABCD", 4,
-       {{0, 0x40}, {1, 0}, {2, 0}, {3, 0x80}, {0, 0x61}}},
+      {"list as long as the page", "ABCD", 4, {{0, 0x40}, {1, 0}, {2, 0}, {3, 0x80}, {0, 0x61}}},
       {"one node on one row", "A", 1, {{0, 0xC0}, {0, 0x61}}},
       {"one node on a page", "A", 3, {{0, 0xC0}, {0, 0x61}}},
   };
@@ -238,8 +230,7 @@ TEST_F(ListBrowserTest, RowsPastTheEndAreBlankAndRowsAreClipped) {
   EXPECT_EQ(view(), "Ann|[Bartho]|Cy||");
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(headless_cell_char(kCol - 1 + kWidth, kRow - 1 + i), '#')
-        << "nothing is written right of the rows";
+    EXPECT_EQ(headless_cell_char(kCol - 1 + kWidth, kRow - 1 + i), '#') << "nothing is written right of the rows";
   }
   EXPECT_EQ(headless_cell_char(kCol - 2, kRow - 1), '#') << "nor left of them";
 }
@@ -250,9 +241,9 @@ TEST_F(ListBrowserTest, SingleRowRedrawsAfterAMoveWithinThePage) {
   press({KEY_UP, KEY_ESC});
   list_browse(&browser);
   const std::vector<LineCall> expected = {
-      {0, 0x40}, {1, 0}, {2, 0}, {3, 0x80}, {0, 0x61},  // page and cursor
-      {0, 0x01}, {1, 0x21},                             // Down: A plain, B cursor
-      {1, 0x01}, {0, 0x61},                             // Up: B plain, A cursor on top
+      {0, 0x40}, {1, 0},    {2, 0}, {3, 0x80}, {0, 0x61},  // page and cursor
+      {0, 0x01}, {1, 0x21},                                // Down: A plain, B cursor
+      {1, 0x01}, {0, 0x61},                                // Up: B plain, A cursor on top
   };
   EXPECT_EQ(lines, expected);
 }
@@ -262,8 +253,7 @@ TEST_F(ListBrowserTest, ScrollingRedrawsThePageBeforeTheCursorRow) {
   press({KEY_PGDN, KEY_DOWN, KEY_ESC});
   list_browse(&browser);
   const std::vector<LineCall> tail(lines.end() - 5, lines.end());
-  const std::vector<LineCall> expected = {
-      {1, 0x40}, {2, 0}, {3, 0}, {4, 0x80}, {4, 0x21}};
+  const std::vector<LineCall> expected = {{1, 0x40}, {2, 0}, {3, 0}, {4, 0x80}, {4, 0x21}};
   EXPECT_EQ(tail, expected);
 }
 
@@ -328,8 +318,7 @@ TEST_F(ListBrowserTest, EnterAndCtrlEnterEndWithTheCursorsElement) {
   };
   const Case cases[] = {
       {"enter without callback", false, {KEY_DOWN, KEY_ENTER}, 13, "B", 0},
-      {"ctrl-enter without callback is ignored", false,
-       {KEY_DOWN, KEY_CTRL_ENTER, KEY_ESC}, 27, nullptr, 0},
+      {"ctrl-enter without callback is ignored", false, {KEY_DOWN, KEY_CTRL_ENTER, KEY_ESC}, 27, nullptr, 0},
       {"ctrl-enter with callback", true, {KEY_DOWN, KEY_DOWN, KEY_CTRL_ENTER}, 13, "C", 0},
       {"enter goes to the callback", true, {KEY_ENTER, KEY_ESC}, 27, nullptr, 1},
   };
@@ -383,17 +372,31 @@ TEST_F(ListBrowserTest, EscRouting) {
   };
   const Case cases[] = {
       {"esc ends, callback not asked", 0, true, 0, {KEY_ESC}, 27, {}},
-      {"options bit 0 hands esc to the callback", LIST_ESC_TO_KEY, true, 0,
-       {KEY_ESC, KEY_CTRL_ENTER}, 13, {27}},
+      {"options bit 0 hands esc to the callback", LIST_ESC_TO_KEY, true, 0, {KEY_ESC, KEY_CTRL_ENTER}, 13, {27}},
       {"options bit 0 without callback ends", LIST_ESC_TO_KEY, false, 0, {KEY_ESC}, 27, {}},
       {"callback answering esc ends the browse", 0, true, KEY_ESC, {'x'}, 27, {'x'}},
-      {"answered esc goes back to the callback with bit 0", LIST_ESC_TO_KEY, true, KEY_ESC,
-       {'x', KEY_CTRL_ENTER}, 13, {'x', 27}},
+      {"answered esc goes back to the callback with bit 0",
+       LIST_ESC_TO_KEY,
+       true,
+       KEY_ESC,
+       {'x', KEY_CTRL_ENTER},
+       13,
+       {'x', 27}},
       {"key 0xFFFF ends even with bit 0", LIST_ESC_TO_KEY, true, 0, {KEY_F10}, 27, {}},
-      {"options bit 2 hands ctrl-enter to the callback", LIST_CTRL_ENTER_TO_KEY, true, 0,
-       {KEY_CTRL_ENTER, KEY_ESC}, 27, {KEY_CTRL_ENTER}},
-      {"options bit 2 without callback ignores ctrl-enter", LIST_CTRL_ENTER_TO_KEY, false, 0,
-       {KEY_CTRL_ENTER, KEY_ESC}, 27, {}},
+      {"options bit 2 hands ctrl-enter to the callback",
+       LIST_CTRL_ENTER_TO_KEY,
+       true,
+       0,
+       {KEY_CTRL_ENTER, KEY_ESC},
+       27,
+       {KEY_CTRL_ENTER}},
+      {"options bit 2 without callback ignores ctrl-enter",
+       LIST_CTRL_ENTER_TO_KEY,
+       false,
+       0,
+       {KEY_CTRL_ENTER, KEY_ESC},
+       27,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -429,9 +432,7 @@ TEST_F(ListBrowserTest, CallbackResultIsTakenAsTheNextKey) {
   const Case cases[] = {
       {"13 after enter becomes down",
        // Bounded, so that a browser handing 13 straight back fails instead of hanging.
-       [](KeyCode k, ListNode**) -> int16_t {
-         return k == KEY_ENTER && self->keys.size() < 8 ? 13 : 0;
-       },
+       [](KeyCode k, ListNode**) -> int16_t { return k == KEY_ENTER && self->keys.size() < 8 ? 13 : 0; },
        {KEY_ENTER, KEY_ENTER, KEY_ESC},
        {{13, kRow, 0}, {13, kRow + 1, 1}},
        "A|B|[C]|D"},
@@ -531,9 +532,8 @@ TEST_F(ListBrowserTest, CallbacksThatChangeTheListOrMoveTheCursor) {
        [](ListBrowserTest& t, ListNode**) {
          ASSERT_EQ(list_sort(&t.list,
                              [](const void* a, const void* b) -> int16_t {
-                               return static_cast<int16_t>(
-                                   static_cast<const Name*>(b)->text[0] -
-                                   static_cast<const Name*>(a)->text[0]);
+                               return static_cast<int16_t>(static_cast<const Name*>(b)->text[0] -
+                                                           static_cast<const Name*>(a)->text[0]);
                              }),
                    1);
        },
@@ -561,8 +561,7 @@ TEST_F(ListBrowserTest, CallbackGetsTheWindowRowOfTheCursor) {
   use_key_callback(nullptr);
   press({'a', KEY_DOWN, KEY_DOWN, 'b', KEY_PGDN, KEY_PGDN, 'c', KEY_PGUP, 'd', KEY_ESC});
   list_browse(&browser);
-  const std::vector<KeyCall> expected = {
-      {'a', 5, 0}, {'b', 7, 2}, {'c', 8, 8}, {'d', 5, 5}};
+  const std::vector<KeyCall> expected = {{'a', 5, 0}, {'b', 7, 2}, {'c', 8, 8}, {'d', 5, 5}};
   EXPECT_EQ(keys, expected);
 }
 

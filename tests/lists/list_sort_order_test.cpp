@@ -34,9 +34,8 @@ void literal_exchange_sort(std::vector<void*>& v, ListCompareFn compare) {
 // other, and that hold bytes above 127; a few distinct ones, so most lists
 // are full of ties.
 std::string random_name(std::mt19937& rng, std::size_t most) {
-  static const char* const kFixed[] = {"",   "A",  "a",  "AB", "ab", "aB",  "ABC", "B",
-                                       "b",  "`",  "{",  "_",  "[",  "\x81", "\x9A", "\xE1",
-                                       "\xFF", "A\x81", "a\xFF", "ZZ", "zz",  "Z"};
+  static const char* const kFixed[] = {"",  "A", "a",    "AB",   "ab",   "aB",   "ABC",   "B",     "b",  "`",  "{",
+                                       "_", "[", "\x81", "\x9A", "\xE1", "\xFF", "A\x81", "a\xFF", "ZZ", "zz", "Z"};
   static const char kLetters[] = {'a', 'A', 'b', 'B', 'z', 'Z', '_', '[', '{', '\x81', '\xE1', '\xFF'};
   std::uniform_int_distribution<int> pick(0, 3);
   if (pick(rng) != 0) {
@@ -118,8 +117,8 @@ TEST(ListSortOrder, SameElementAtEveryPositionAsTheLiteralExchangeSort) {
         for (ListNode* node = list.head; node; node = node->next) nodes.push_back(node);
 
         const int result = c.key ? list_sort_keyed(&list, c.compare, c.key) : list_sort(&list, c.compare);
-        SCOPED_TRACE(std::string(c.name) + ", shape " + std::to_string(static_cast<int>(s)) + ", " +
-                     std::to_string(n) + " elements");
+        SCOPED_TRACE(std::string(c.name) + ", shape " + std::to_string(static_cast<int>(s)) + ", " + std::to_string(n) +
+                     " elements");
         if (n == 0) {
           EXPECT_EQ(result, 0);
           EXPECT_EQ(list_error, LIST_BAD_ARGUMENT);
@@ -153,40 +152,40 @@ TEST(ListSortOrder, BigBooksWithTiesAsTheLiteralPasses) {
   std::mt19937 rng(26);
   for (const Case& c : cases) {
     for (Shape s : shapes) {
-     for (const ListSortKeyFn key : {ListSortKeyFn{nullptr}, ListSortKeyFn{entry_sort_key}}) {
-      SCOPED_TRACE(std::to_string(c.entries) + " entries, " + std::to_string(c.names) + " names, shape " +
-                   std::to_string(static_cast<int>(s)) + (key ? ", with entry_sort_key" : ""));
-      std::vector<AddressEntry> entries(c.entries);
-      std::uniform_int_distribution<std::size_t> pick(0, c.names - 1);
-      std::uniform_int_distribution<int> coin(0, 1);
-      std::vector<void*> start;
-      for (std::size_t i = 0; i < c.entries; ++i) {
-        // Distinct names draw without repeats, so "every name its own" holds.
-        const std::size_t which = c.names == c.entries ? i : pick(rng);
-        char name[16];
-        // Every other name shares its first eight bytes with many, so the
-        // key leaves the comparison to decide.
-        std::snprintf(name, sizeof name, which % 2 ? "%c%c%05zu" : "%c%cEYSAME%04zu", coin(rng) ? 'k' : 'K',
-                      coin(rng) ? 'e' : 'E', which);
-        std::memcpy(entries[i].short_name.data(), name, std::strlen(name));
-        entries[i].flags = static_cast<uint8_t>(i);  // not compared: tells the twins apart in a failure
-        start.push_back(&entries[i]);
-      }
-      std::shuffle(start.begin(), start.end(), rng);
-      shape(start, s, entry_compare, rng);
-      std::vector<void*> expected = start;
-      literal_exchange_sort(expected, entry_compare);
+      for (const ListSortKeyFn key : {ListSortKeyFn{nullptr}, ListSortKeyFn{entry_sort_key}}) {
+        SCOPED_TRACE(std::to_string(c.entries) + " entries, " + std::to_string(c.names) + " names, shape " +
+                     std::to_string(static_cast<int>(s)) + (key ? ", with entry_sort_key" : ""));
+        std::vector<AddressEntry> entries(c.entries);
+        std::uniform_int_distribution<std::size_t> pick(0, c.names - 1);
+        std::uniform_int_distribution<int> coin(0, 1);
+        std::vector<void*> start;
+        for (std::size_t i = 0; i < c.entries; ++i) {
+          // Distinct names draw without repeats, so "every name its own" holds.
+          const std::size_t which = c.names == c.entries ? i : pick(rng);
+          char name[16];
+          // Every other name shares its first eight bytes with many, so the
+          // key leaves the comparison to decide.
+          std::snprintf(name, sizeof name, which % 2 ? "%c%c%05zu" : "%c%cEYSAME%04zu", coin(rng) ? 'k' : 'K',
+                        coin(rng) ? 'e' : 'E', which);
+          std::memcpy(entries[i].short_name.data(), name, std::strlen(name));
+          entries[i].flags = static_cast<uint8_t>(i);  // not compared: tells the twins apart in a failure
+          start.push_back(&entries[i]);
+        }
+        std::shuffle(start.begin(), start.end(), rng);
+        shape(start, s, entry_compare, rng);
+        std::vector<void*> expected = start;
+        literal_exchange_sort(expected, entry_compare);
 
-      LinkedList list{};
-      list_init(&list, static_cast<int16_t>(sizeof(AddressEntry)), LIST_BY_REFERENCE, 0);
-      for (void* e : start) ASSERT_EQ(list_append(&list, e), 1);
-      ASSERT_EQ(key ? list_sort_keyed(&list, entry_compare, key) : list_sort(&list, entry_compare), 1);
-      std::size_t i = 0;
-      for (ListNode* node = list.head; node; node = node->next, ++i) {
-        ASSERT_EQ(node->data, expected[i]) << "position " << i;
+        LinkedList list{};
+        list_init(&list, static_cast<int16_t>(sizeof(AddressEntry)), LIST_BY_REFERENCE, 0);
+        for (void* e : start) ASSERT_EQ(list_append(&list, e), 1);
+        ASSERT_EQ(key ? list_sort_keyed(&list, entry_compare, key) : list_sort(&list, entry_compare), 1);
+        std::size_t i = 0;
+        for (ListNode* node = list.head; node; node = node->next, ++i) {
+          ASSERT_EQ(node->data, expected[i]) << "position " << i;
+        }
+        list_clear(&list);
       }
-      list_clear(&list);
-     }
     }
   }
 }

@@ -47,15 +47,15 @@ TEST(DosWildcards, NameAndExtensionMatchedApart) {
       {"*.*", ".", true},
       {"*.*", "..", true},
       {"*", "README", true},
-      {"*", "BOOK.QAD", false},       // "*" is a name without extension
-      {"*.QAD", "book.qad", true},    // case ignored
+      {"*", "BOOK.QAD", false},     // "*" is a name without extension
+      {"*.QAD", "book.qad", true},  // case ignored
       {"*.qad", "BOOK.QAD", true},
       {"*.QAD", "BOOK.QLY", false},
       {"*.Q*", "A.QLY", true},
       {"*.Q*", "A.TXT", false},
       {"B*.*", "book.qad", true},
       {"B*.*", "abook.qad", false},
-      {"*K.QAD", "ZZZ.QAD", true},    // after "*" the rest of the part is ignored
+      {"*K.QAD", "ZZZ.QAD", true},  // after "*" the rest of the part is ignored
       {"BOOK.QAD", "book.qad", true},
       {"BOOK.QAD", "BOOK.QADX", false},
       {"BOOK", "BOOK.QAD", false},
@@ -74,7 +74,10 @@ TEST(DosWildcards, NameAndExtensionMatchedApart) {
       {"?", ".", true},
       {"*.QAD", ".", false},
       {"K\x8E*.*", "k\x84se.qly", true},  // national letters have cases too (Ä, ä)
-      {"*.\x9A*", "x.\x81" "b", true},        // Ü, ü
+      {"*.\x9A*",
+       "x.\x81"
+       "b",
+       true},  // Ü, ü
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(host_dos_name_matches(c.pattern, c.name), c.matches) << c.pattern << " against " << c.name;
@@ -109,7 +112,8 @@ TEST_F(DirSearch, FindsFilesAndDirectoriesInOrder) {
     Names found;
   };
   const SearchCase cases[] = {
-      {root + "/*.*", HOST_ATTR_DIRECTORY,
+      {root + "/*.*",
+       HOST_ATTR_DIRECTORY,
        {".\\", "..\\", "A.QLY", "B.TXT", "OLD\\", "Sub.d\\", "a_rather_long_host_file_name.text", "readme"}},
       // without the directory attribute only ordinary files
       {root + "/*.*", 0, {"A.QLY", "B.TXT", "a_rather_long_host_file_name.text", "readme"}},
@@ -212,9 +216,9 @@ void expect_listed_and_opened(const std::vector<Listed>& names) {
 TEST(DirSearchNames, HostNamesAsCodePage437) {
   expect_listed_and_opened({
       {"k\xC3\xA4se.qly", "k\x84se.qly"},  // käse.qly
-      {"caf\xE9.txt", "caf\xE9.txt"},       // Latin-1: not UTF-8
-      {"\xC5\x91.qly", "_.qly"},            // ő has no glyph
-      {"\xE2\x96\x91x.txt", "\xB0x.txt"},   // ░, the shade glyph
+      {"caf\xE9.txt", "caf\xE9.txt"},      // Latin-1: not UTF-8
+      {"\xC5\x91.qly", "_.qly"},           // ő has no glyph
+      {"\xE2\x96\x91x.txt", "\xB0x.txt"},  // ░, the shade glyph
   });
 }
 
@@ -222,7 +226,7 @@ TEST(DirSearchNames, HostNamesAsCodePage437) {
 // like a real name, are listed apart, and each opens its own file.
 TEST(DirSearchNames, SubstitutedNamesAreListedApart) {
   expect_listed_and_opened({
-      {"\xC5\x91", "_"},            // no extension, and no other name like it
+      {"\xC5\x91", "_"},  // no extension, and no other name like it
       {"_.qly", "_.qly"},
       {"\xC5\x8F.qly", "_~2.qly"},  // ŏ
       {"\xC5\x91.qly", "_~3.qly"},  // ő

@@ -69,18 +69,18 @@ struct NameCase {
 
 TEST_F(DosFiles, ResolvesSeparatorsAndCase) {
   const NameCase cases[] = {
-      {"Mail/Book.QAD", "Mail/Book.QAD"},            // exact
-      {"Mail\\book.qad", "Mail/book.qad"},           // exact, the other variant
-      {"MAIL\\BOOK.QAD", "Mail/Book.QAD"},           // two variants: the first in byte order
+      {"Mail/Book.QAD", "Mail/Book.QAD"},   // exact
+      {"Mail\\book.qad", "Mail/book.qad"},  // exact, the other variant
+      {"MAIL\\BOOK.QAD", "Mail/Book.QAD"},  // two variants: the first in byte order
       {"mail/other.TXT", "Mail/Other.txt"},
       {"MAIL\\1a2b\\usrmail.pro", "Mail/1A2B/USRMAIL.PRO"},
-      {"mail\\\\Other.txt", "Mail/Other.txt"},       // a doubled separator
-      {"mail\\", "Mail/"},                           // a directory named with its separator
+      {"mail\\\\Other.txt", "Mail/Other.txt"},  // a doubled separator
+      {"mail\\", "Mail/"},                      // a directory named with its separator
       {"Mail/./other.txt", "Mail/./Other.txt"},
       {"mail\\1a2b\\..\\other.txt", "Mail/1A2B/../Other.txt"},
-      {"mail\\NEW.QAD", "Mail/NEW.QAD"},             // a new name is kept as given
-      {"NOPE\\Deeper\\x", "NOPE/Deeper/x"},          // so is all of a missing path
-      {"Mail/odd:name", "Mail/odd:name"},            // a colon after a separator is no volume
+      {"mail\\NEW.QAD", "Mail/NEW.QAD"},     // a new name is kept as given
+      {"NOPE\\Deeper\\x", "NOPE/Deeper/x"},  // so is all of a missing path
+      {"Mail/odd:name", "Mail/odd:name"},    // a colon after a separator is no volume
   };
   for (const NameCase& c : cases) {
     EXPECT_EQ(resolved(root + c.dos), root + c.host) << c.dos;
@@ -156,11 +156,8 @@ TEST_F(DosFiles, KindsOfNames) {
     bool exists, regular;
   };
   const Kind kinds[] = {
-      {root + "MAIL", true, false},
-      {root + "mail\\other.txt", true, true},
-      {root + "mail\\missing.txt", false, false},
-      {"/dev/null", true, false},
-      {"Q:OTHER.TXT", false, false},
+      {root + "MAIL", true, false}, {root + "mail\\other.txt", true, true}, {root + "mail\\missing.txt", false, false},
+      {"/dev/null", true, false},   {"Q:OTHER.TXT", false, false},
   };
   unsetenv("NETWARE_VOLUME_Q");
   for (const Kind& k : kinds) {
@@ -239,9 +236,8 @@ TEST_F(DosFiles, PlantedCaseVariantsAreRefused) {
     EXPECT_FALSE(replace.open(dos.c_str()));
   }
   EXPECT_EQ(read_text(dir.at("victim.txt")), "precious");
-  EXPECT_EQ(directory_names(shared), geteuid() == 0
-                                         ? (Names{"BOOK.QAD", "LINKDIR", "OPEN.QAD", "caf\xE9", "real"})
-                                         : (Names{"BOOK.QAD", "LINKDIR", "caf\xE9", "real"}));
+  EXPECT_EQ(directory_names(shared), geteuid() == 0 ? (Names{"BOOK.QAD", "LINKDIR", "OPEN.QAD", "caf\xE9", "real"})
+                                                    : (Names{"BOOK.QAD", "LINKDIR", "caf\xE9", "real"}));
   // The exact names are the user's own choice, and a lookup that refuses
   // nothing leaves no refusal behind.
   EXPECT_EQ(resolved(root + "shared/BOOK.QAD"), root + "shared/BOOK.QAD");

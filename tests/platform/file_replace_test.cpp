@@ -76,8 +76,11 @@ std::vector<char> acl_bytes(uid_t named_user) {
     uint16_t tag, perm;
     uint32_t id;
   };
-  const Entry entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 4, named_user}, {0x04, 4, 0xFFFFFFFF},
-                           {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
+  const Entry entries[] = {{0x01, 6, 0xFFFFFFFF},
+                           {0x02, 4, named_user},
+                           {0x04, 4, 0xFFFFFFFF},
+                           {0x10, 4, 0xFFFFFFFF},
+                           {0x20, 0, 0xFFFFFFFF}};
   std::vector<char> bytes(4 + sizeof entries);
   const uint32_t version = 2;
   std::memcpy(bytes.data(), &version, 4);
@@ -120,8 +123,7 @@ const Case kCases[] = {
        chmod(dir.at("BOOK.QAD").c_str(), 0640);
        return dir.at("BOOK.QAD");
      },
-     Way::kRename, true, 0,
-     [](TempDir& dir) { EXPECT_EQ(stat_of(dir.at("BOOK.QAD")).st_mode & 07777, 0640u); }},
+     Way::kRename, true, 0, [](TempDir& dir) { EXPECT_EQ(stat_of(dir.at("BOOK.QAD")).st_mode & 07777, 0640u); }},
     {"a hard link is rewritten in place: both names see the new contents", false,
      [](TempDir& dir, std::string&) {
        write_text(dir.at("BOOK.QAD"), "old contents, longer than the new");
@@ -164,7 +166,9 @@ const Case kCases[] = {
        return dir.at("a.qad");
      },
      Way::kRefused, false, ELOOP,
-     [](TempDir& dir) { EXPECT_EQ(directory_names(dir.path()), (Names{"a.qad", "b.qad"})); }},
+     [](TempDir& dir) {
+       EXPECT_EQ(directory_names(dir.path()), (Names{"a.qad", "b.qad"}));
+     }},
     {"another user's link in a sticky world-writable directory is not followed", true,
      [](TempDir& dir, std::string&) {
        fs::create_directory(dir.path() / "shared");
@@ -174,8 +178,7 @@ const Case kCases[] = {
        EXPECT_EQ(lchown(dir.at("shared/book.qad").c_str(), nobody()->pw_uid, nobody()->pw_gid), 0);
        return dir.at("shared/book.qad");
      },
-     Way::kRefused, false, EACCES,
-     [](TempDir& dir) { EXPECT_EQ(read_text(dir.at("victim.qad")), "victim"); }},
+     Way::kRefused, false, EACCES, [](TempDir& dir) { EXPECT_EQ(read_text(dir.at("victim.qad")), "victim"); }},
     {"root saving a user's book keeps its owner and group", true,
      [](TempDir& dir, std::string&) {
        write_text(dir.at("BOOK.QAD"), "old");
@@ -215,9 +218,8 @@ const Case kCases[] = {
        return std::string("/dev/full");
      },
      Way::kDirect, false, ENOSPC, nullptr},
-    {"a missing directory creates nothing", false,
-     [](TempDir& dir, std::string&) { return dir.at("missing/new.qad"); }, Way::kRefused, false, ENOENT,
-     [](TempDir& dir) { EXPECT_TRUE(directory_names(dir.path()).empty()); }},
+    {"a missing directory creates nothing", false, [](TempDir& dir, std::string&) { return dir.at("missing/new.qad"); },
+     Way::kRefused, false, ENOENT, [](TempDir& dir) { EXPECT_TRUE(directory_names(dir.path()).empty()); }},
     {"a directory is not a file to replace", false,
      [](TempDir& dir, std::string&) {
        fs::create_directory(dir.path() / "folder");
@@ -519,8 +521,7 @@ bool refuse_unnamed_temporaries() {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
 #else
   return false;
 #endif
@@ -722,8 +723,9 @@ TEST_P(KilledAnywhere, TheFileIsOldOrNewWhole) {
     EXPECT_TRUE(now == old_text || now == new_text) << "a book of " << now.size() << " bytes, neither old nor new";
     restored += check.outcome == HOST_JOURNAL_RESTORED;
   }
-  std::printf("killed %d times: the old book %d times (%d put back), the new one %d times; %d of the watched kills tore it\n",
-              kPoints, old_seen, restored, new_seen, watched_torn);
+  std::printf(
+      "killed %d times: the old book %d times (%d put back), the new one %d times; %d of the watched kills tore it\n",
+      kPoints, old_seen, restored, new_seen, watched_torn);
   // The next save under the book's lock file takes the leftovers.
   HostLockFile lock_file;
   ASSERT_EQ(host_lock_file_take(target.c_str(), &lock_file, nullptr), HOST_LOCK_FILE_TAKEN);

@@ -1,8 +1,8 @@
 // Files other programs share: the editor's lock, the stamp that tells a
 // change by another program, reading regular files only, the numbered name
 // for a second version.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,7 +147,8 @@ TEST(RegularOpen, OnlyARegularFileIsReadAndNothingWaits) {
   EXPECT_EQ(std::fread(text, 1, sizeof text, file), 3u);  // reads block again after the check
   EXPECT_STREQ(text, "abc");
   std::fclose(file);
-  for (const std::string& name : {dir.at("FIFO.QLY"), std::string("/dev/zero"), dir.at("DIR.QLY"), dir.at("NONE.QLY")}) {
+  for (const std::string& name :
+       {dir.at("FIFO.QLY"), std::string("/dev/zero"), dir.at("DIR.QLY"), dir.at("NONE.QLY")}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(host_fopen_regular(name.c_str()), nullptr);
   }
@@ -183,8 +184,8 @@ TEST(NumberedName, KeepsTheHostSpellingAndFitsTheNameLimit) {
   TempDir dir;
   headless_setenv("HOME", nullptr);
   const std::string national = "K\xC3\x84SE_\xC3\x86\xC3\x98\xC3\x85_\xC3\xA7\xC3\xBC\xC3\xA9.QAD";  // KÄSE_ÆØÅ_çüé.QAD
-  const std::string longest = std::string(251, 'B') + ".QAD";                                     // 255 bytes
-  const std::string long_national = std::string(244, 'C') + "\xC3\x98\xC3\x98\xC3\x98.QAD";     // ends in ØØØ
+  const std::string longest = std::string(251, 'B') + ".QAD";                                        // 255 bytes
+  const std::string long_national = std::string(244, 'C') + "\xC3\x98\xC3\x98\xC3\x98.QAD";          // ends in ØØØ
   const struct {
     std::string book, made;
   } cases[] = {

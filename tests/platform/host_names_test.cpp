@@ -40,16 +40,16 @@ TEST(HostNames, NamesTheCodePageCannotHold) {
   const NameCase cases[] = {
       // Not UTF-8: byte for byte, so that the same bytes open it again.
       {"caf\xE9", "caf\xE9", false},
-      {"\xC3", "\xC3", false},                      // cut short
-      {"\xC0\xAF", "\xC0\xAF", false},              // an overlong "/"
-      {"\xED\xA0\x80", "\xED\xA0\x80", false},      // a surrogate
+      {"\xC3", "\xC3", false},                          // cut short
+      {"\xC0\xAF", "\xC0\xAF", false},                  // an overlong "/"
+      {"\xED\xA0\x80", "\xED\xA0\x80", false},          // a surrogate
       {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80", false},  // above U+10FFFF
       {"\xC5\x91\xE2\x96", "\xC5\x91\xE2\x96", false},  // a lacking character, then cut short
       // UTF-8 with characters the code page lacks: substitutes.
-      {"_.qly", "\xC5\x91.qly", true},              // ő
-      {"x_y", "x\xF0\x9F\x99\x82y", true},          // an emoji
+      {"_.qly", "\xC5\x91.qly", true},      // ő
+      {"x_y", "x\xF0\x9F\x99\x82y", true},  // an emoji
       // Look-alikes typed in a glyph's place are read as that glyph.
-      {"\xE1", "\xCE\xB2", false},                  // Greek beta as ß
+      {"\xE1", "\xCE\xB2", false},  // Greek beta as ß
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.host);

@@ -227,7 +227,9 @@ TEST(KeyDecoder, RxvtKeypadWithNumLockOffIsTheEditingKeys) {
   // clang-format on
   check_table(rxvt, {.family = KeyFamily::Rxvt});
   const std::vector<Case> others = {
-      {"0", E + "Op", {0x5230}}, {"7", E + "Ow", {0x4737}}, {".", E + "On", {0x532E}},
+      {"0", E + "Op", {0x5230}},
+      {"7", E + "Ow", {0x4737}},
+      {".", E + "On", {0x532E}},
   };
   check_table(others, {.family = KeyFamily::Xterm});
   check_table(others, {.family = KeyFamily::Linux});
@@ -370,12 +372,14 @@ TEST(KeyDecoder, TerminfoKeyStringsByFamily) {
   const std::vector<Cap> linux_caps = {{"kf11", E + "[23~"}, {"kf13", E + "[25~"}, {"kf20", E + "[34~"}};
   KeyDecoderConfig distribution{.family = KeyFamily::Linux, .keymap = LinuxKeymap::Distribution};
   for (const Cap& c : linux_caps) key_decoder_add_string(&distribution, c.name, c.bytes.c_str());
-  check_table({{"kf11 is F11: no BIOS key", E + "[23~", {}}, {"kf13 is Shift-F1", E + "[25~", {0x5400}},
+  check_table({{"kf11 is F11: no BIOS key", E + "[23~", {}},
+               {"kf13 is Shift-F1", E + "[25~", {0x5400}},
                {"kf20 is Shift-F8", E + "[34~", {0x5B00}}},
               distribution);
   KeyDecoderConfig kernel{.family = KeyFamily::Linux, .keymap = LinuxKeymap::Kernel};
   for (const Cap& c : linux_caps) key_decoder_add_string(&kernel, c.name, c.bytes.c_str());
-  check_table({{"kf11 is Shift-F1", E + "[23~", {0x5400}}, {"kf13 is Shift-F3", E + "[25~", {0x5600}},
+  check_table({{"kf11 is Shift-F1", E + "[23~", {0x5400}},
+               {"kf13 is Shift-F3", E + "[25~", {0x5600}},
                {"kf20 is Shift-F10", E + "[34~", {0x5D00}}},
               kernel);
 
@@ -418,7 +422,10 @@ TEST(KeyDecoder, Utf8ToCodePage437) {
       {"euro sign: not in the code page", "\xe2\x82\xac", {}},
       {"emoji: not in the code page", "\xf0\x9f\x98\x80", {}},
       {"smiley glyph is no control key", "\xe2\x98\xba", {}},
-      {"character between keys", "a\xc3\xbc" "b", {0x1E61, 0x0081, 0x3062}},
+      {"character between keys",
+       "a\xc3\xbc"
+       "b",
+       {0x1E61, 0x0081, 0x3062}},
   });
 }
 
@@ -434,14 +441,19 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesAreDroppedWhole) {
       {"cut off Linux F-key", E + "[[", {}},
       {"cut off then a new key", E + "[1;5" + E + "[A", {0x4800}},
       {"control byte breaks CSI", E + "[1\r", {0x1C0D}},
-      {"stray continuation byte", "\x80" "a", {0x1E61}},
+      {"stray continuation byte",
+       "\x80"
+       "a",
+       {0x1E61}},
       {"invalid lead byte", "\xff", {}},
       {"overlong UTF-8", "\xe0\x80\xaf", {}},
       {"surrogate in UTF-8", "\xed\xa0\x80", {}},
-      {"cut off UTF-8 then ASCII", "\xc3" "a", {0x1E61}},
+      {"cut off UTF-8 then ASCII",
+       "\xc3"
+       "a",
+       {0x1E61}},
       {"cut off UTF-8 at the end", "\xe2\x95", {}},
-      {"overlong CSI dropped to its end",
-       E + "[" + std::string(60, '1') + "~b", {0x3062}},
+      {"overlong CSI dropped to its end", E + "[" + std::string(60, '1') + "~b", {0x3062}},
   });
 }
 

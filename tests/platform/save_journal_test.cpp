@@ -75,9 +75,7 @@ std::string torn(const std::string& old_text, const std::string& new_text, std::
   return out;
 }
 
-void truncate_by(const std::string& path, std::size_t bytes) {
-  fs::resize_file(path, fs::file_size(path) - bytes);
-}
+void truncate_by(const std::string& path, std::size_t bytes) { fs::resize_file(path, fs::file_size(path) - bytes); }
 
 void flip_byte(const std::string& path, std::size_t at) {
   std::string text = read_text(path);
@@ -85,7 +83,7 @@ void flip_byte(const std::string& path, std::size_t at) {
   write_text(path, text);
 }
 
-const std::string kOld = pattern(3 * 512 * 1024 + 777, 'a');       // longer than one chunk of the check
+const std::string kOld = pattern(3 * 512 * 1024 + 777, 'a');  // longer than one chunk of the check
 const std::string kNewShorter = pattern(2 * 512 * 1024 + 99, 'A');
 const std::string kNewLonger = pattern(4 * 512 * 1024 + 5, '0');
 
@@ -101,7 +99,7 @@ struct StateCase {
   std::function<void(const std::string& journal)> spoil;
   bool replace_book;  // the book renamed over by another file, same bytes
   HostJournalOutcome outcome;
-  Book after;         // the book's bytes after the opener
+  Book after;  // the book's bytes after the opener
   bool journal_kept;
 };
 

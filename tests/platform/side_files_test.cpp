@@ -31,7 +31,8 @@ TEST(SideFiles, EveryNameOfOneBookMeetsTheSameSideFiles) {
     ASSERT_TRUE(host_real_path(other.c_str(), again)) << other;
     EXPECT_EQ(host_side_path(again, HOST_SIDE_LOCK), lock) << other;
   }
-  EXPECT_EQ(host_side_path(real, HOST_SIDE_JOURNAL), fs::canonical(dir.path()).string() + "/.KORVEL.QAD.corvane-journal");
+  EXPECT_EQ(host_side_path(real, HOST_SIDE_JOURNAL),
+            fs::canonical(dir.path()).string() + "/.KORVEL.QAD.corvane-journal");
 }
 
 TEST(SideFiles, ABookNotYetMadeIsNamedInItsRealDirectory) {
@@ -69,7 +70,8 @@ TEST(SideFiles, ALongNameGivesADigestThatFitsAndStaysApartFromTemporaryNames) {
   // Two long names that differ get two digests; one name gets one.
   const std::string other(249, 'A');
   EXPECT_NE(host_side_name("/d/" + long_name, HOST_SIDE_LOCK, 255), host_side_name("/d/" + other, HOST_SIDE_LOCK, 255));
-  EXPECT_EQ(host_side_name("/d/" + long_name, HOST_SIDE_LOCK, 255), host_side_name("/e/" + long_name, HOST_SIDE_LOCK, 255));
+  EXPECT_EQ(host_side_name("/d/" + long_name, HOST_SIDE_LOCK, 255),
+            host_side_name("/e/" + long_name, HOST_SIDE_LOCK, 255));
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ struct Display {
   const char* what;
   uint16_t equipment;
   ScreenOptions options;
-  uint16_t video_mode;   // 0: as the adapter reports it
-  const char* mmmode;    // null: unset
+  uint16_t video_mode;  // 0: as the adapter reports it
+  const char* mmmode;   // null: unset
   uint16_t segment;
   uint16_t monochrome;
 };
@@ -32,8 +32,7 @@ const Display kDisplays[] = {
     {"colour, b", kColourEquipment, kPlain, 0, "b", 0xB800, 1},
     {"colour, M", kColourEquipment, kPlain, 0, "M", 0xB000, 1},
     {"colour, m", kColourEquipment, kPlain, 0, "m", 0xB000, 1},
-    {"colour, only the first letter counts", kColourEquipment, kPlain, 0,
-     "mono", 0xB000, 1},
+    {"colour, only the first letter counts", kColourEquipment, kPlain, 0, "mono", 0xB000, 1},
     {"colour, bM is B", kColourEquipment, kPlain, 0, "bM", 0xB800, 1},
     {"colour, C forces nothing", kColourEquipment, kPlain, 0, "C", 0xB800, 0},
     {"colour, other letter", kColourEquipment, kPlain, 0, "x", 0xB800, 0},
@@ -45,13 +44,10 @@ const Display kDisplays[] = {
     {"monochrome, M", kMonoEquipment, kPlain, 0, "M", 0xB000, 1},
     {"monochrome, C", kMonoEquipment, kPlain, 0, "C", 0xB000, 1},
     {"monochrome, mode asked", kMonoEquipment, kAsksTheMode, 0, nullptr, 0xB000, 1},
-    {"mode asked, colour mode 3", kColourEquipment, kAsksTheMode, 0x5003, nullptr, 0xB800,
-     0},
-    {"mode asked, black-and-white mode 2", kColourEquipment, kAsksTheMode, 0x5002,
-     nullptr, 0xB800, 1},
+    {"mode asked, colour mode 3", kColourEquipment, kAsksTheMode, 0x5003, nullptr, 0xB800, 0},
+    {"mode asked, black-and-white mode 2", kColourEquipment, kAsksTheMode, 0x5002, nullptr, 0xB800, 1},
     {"mode asked, mode 2 and M", kColourEquipment, kAsksTheMode, 0x5002, "m", 0xB000, 1},
-    {"mode not asked", kColourEquipment, kPlain, 0x5002, nullptr,
-     0xB800, 0},
+    {"mode not asked", kColourEquipment, kPlain, 0x5002, nullptr, 0xB800, 0},
 };
 
 TEST_F(ScreenInitTest, ChoosesAdapterAndAttributes) {

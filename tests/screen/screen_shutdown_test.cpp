@@ -15,8 +15,7 @@ TEST_F(ScreenShutdownTest, LeavesAnEmptyGreyScreenOverTheRootWindow) {
   root->attr = 0x17;
   screen_clear();
   ASSERT_NE(window_create(5, 3, 30, 10, WIN_NO_ANIMATION | 0x0F, 0x1F, ' '), nullptr);
-  ASSERT_NE(window_create(10, 6, 20, 6, WIN_NO_ANIMATION | WIN_SHADOW | 0x0F, 0x4E, '.'),
-            nullptr);
+  ASSERT_NE(window_create(10, 6, 20, 6, WIN_NO_ANIMATION | WIN_SHADOW | 0x0F, 0x4E, '.'), nullptr);
   cursor_show(0);
 
   screen_shutdown();

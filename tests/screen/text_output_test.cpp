@@ -12,8 +12,7 @@ constexpr int kLeft = 10;
 constexpr int kTop = 5;
 
 Window* open_plain(int width, int height = 8, uint16_t extra = 0, uint8_t attr = 7, uint8_t fill = '.') {
-  return window_create(kLeft, kTop, width, height, static_cast<uint16_t>(WIN_NO_ANIMATION | 7 | extra), attr,
-                       fill);
+  return window_create(kLeft, kTop, width, height, static_cast<uint16_t>(WIN_NO_ANIMATION | 7 | extra), attr, fill);
 }
 
 // The 0-based screen columns of row `row` that hold `ch`.
@@ -30,8 +29,8 @@ struct PlaceCase {
   int width;
   uint16_t attr_word;
   int col;
-  int length;       // visible characters, all 'x'
-  int want_first;   // 0-based screen column of the first written cell
+  int length;      // visible characters, all 'x'
+  int want_first;  // 0-based screen column of the first written cell
   int want_cells;
 };
 
@@ -52,21 +51,20 @@ TEST_P(TextPlacement, StartAndLength) {
   EXPECT_EQ(row, kTop);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextPlacement,
-    ::testing::Values(
-        PlaceCase{"at_column_one", 40, 0, 1, 5, kLeft, 5},
-        PlaceCase{"at_column_seven", 40, 0, 7, 5, kLeft + 6, 5},
-        PlaceCase{"fills_interior", 40, 0, 1, 38, kLeft, 38},
-        PlaceCase{"cut_at_text_limit", 40, 0, 1, 39, kLeft, 38},
-        PlaceCase{"cut_from_the_middle", 40, 0, 30, 20, kLeft + 29, 9},
-        PlaceCase{"right_aligned", 40, ATTR_RIGHT, 99, 5, kLeft + 33, 5},
-        PlaceCase{"right_aligned_full", 40, ATTR_RIGHT, 5, 38, kLeft, 38},
-        PlaceCase{"centred_full", 40, ATTR_CENTRE, 5, 38, kLeft, 38},
-        PlaceCase{"centred_even", 40, ATTR_CENTRE, 5, 10, kLeft + 14, 10},
-        PlaceCase{"centred_odd", 41, ATTR_CENTRE, 5, 10, kLeft + 14, 10},
-        PlaceCase{"both_bits_neither_applies", 40, ATTR_RIGHT | ATTR_CENTRE, 3, 5, kLeft + 2, 5}),
-    param_name_by(&PlaceCase::name));
+INSTANTIATE_TEST_SUITE_P(Cases, TextPlacement,
+                         ::testing::Values(PlaceCase{"at_column_one", 40, 0, 1, 5, kLeft, 5},
+                                           PlaceCase{"at_column_seven", 40, 0, 7, 5, kLeft + 6, 5},
+                                           PlaceCase{"fills_interior", 40, 0, 1, 38, kLeft, 38},
+                                           PlaceCase{"cut_at_text_limit", 40, 0, 1, 39, kLeft, 38},
+                                           PlaceCase{"cut_from_the_middle", 40, 0, 30, 20, kLeft + 29, 9},
+                                           PlaceCase{"right_aligned", 40, ATTR_RIGHT, 99, 5, kLeft + 33, 5},
+                                           PlaceCase{"right_aligned_full", 40, ATTR_RIGHT, 5, 38, kLeft, 38},
+                                           PlaceCase{"centred_full", 40, ATTR_CENTRE, 5, 38, kLeft, 38},
+                                           PlaceCase{"centred_even", 40, ATTR_CENTRE, 5, 10, kLeft + 14, 10},
+                                           PlaceCase{"centred_odd", 41, ATTR_CENTRE, 5, 10, kLeft + 14, 10},
+                                           PlaceCase{"both_bits_neither_applies", 40, ATTR_RIGHT | ATTR_CENTRE, 3, 5,
+                                                     kLeft + 2, 5}),
+                         param_name_by(&PlaceCase::name));
 
 TEST_F(WindowFixture, CentredRightOfTheInteriorLeavesFifteen) {
   open_plain(41);
@@ -145,17 +143,16 @@ TEST_P(BareScreenText, StartAndLength) {
   EXPECT_EQ(cells, c.want_cells);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BareScreenText,
-    ::testing::Values(BareCase{"root_plain", false, 0, 5, 4, 4, 4},
-                      BareCase{"root_right_ends_on_78", false, ATTR_RIGHT, 1, 4, 74, 4},
-                      BareCase{"root_centred", false, ATTR_CENTRE, 1, 10, 34, 10},
-                      BareCase{"root_cut_at_79", false, 0, 70, 20, 69, 10},
-                      BareCase{"screen_plain", true, 0, 5, 4, 4, 4},
-                      BareCase{"screen_right_ends_on_78", true, ATTR_RIGHT, 1, 4, 74, 4},
-                      BareCase{"screen_centred", true, ATTR_CENTRE, 1, 10, 34, 10},
-                      BareCase{"screen_limited_by_width", true, 0, 75, 10, 74, 5}),
-    param_name_by(&BareCase::name));
+INSTANTIATE_TEST_SUITE_P(Cases, BareScreenText,
+                         ::testing::Values(BareCase{"root_plain", false, 0, 5, 4, 4, 4},
+                                           BareCase{"root_right_ends_on_78", false, ATTR_RIGHT, 1, 4, 74, 4},
+                                           BareCase{"root_centred", false, ATTR_CENTRE, 1, 10, 34, 10},
+                                           BareCase{"root_cut_at_79", false, 0, 70, 20, 69, 10},
+                                           BareCase{"screen_plain", true, 0, 5, 4, 4, 4},
+                                           BareCase{"screen_right_ends_on_78", true, ATTR_RIGHT, 1, 4, 74, 4},
+                                           BareCase{"screen_centred", true, ATTR_CENTRE, 1, 10, 34, 10},
+                                           BareCase{"screen_limited_by_width", true, 0, 75, 10, 74, 5}),
+                         param_name_by(&BareCase::name));
 
 TEST_F(WindowFixture, ScreenTextIgnoresTheOpenWindow) {
   open_plain(20, 8, 0, 0x17);
@@ -197,9 +194,12 @@ TEST_F(WindowFixture, PutLinesStopsAtTheNullEntry) {
 }
 
 TEST_F(WindowFixture, TitleReplacesAnOlderLongerOne) {
-  open_plain(20, 8, 0, 0x17);  // frame attribute 7 over blue: 0x17
+  open_plain(20, 8, 0, 0x17);              // frame attribute 7 over blue: 0x17
   window_set_title("ABCDEFGHIJKLMNOPQR");  // exactly between the corners
-  EXPECT_EQ(headless_row_text(kTop - 1).substr(kLeft - 1, 20), "\xD5" "ABCDEFGHIJKLMNOPQR" "\xB8");
+  EXPECT_EQ(headless_row_text(kTop - 1).substr(kLeft - 1, 20),
+            "\xD5"
+            "ABCDEFGHIJKLMNOPQR"
+            "\xB8");
   EXPECT_EQ(headless_cell_attr(kLeft, kTop - 1), 0x1F);  // attr_bright over the window's blue
   window_set_title(" Hi ");
   EXPECT_EQ(headless_row_text(kTop - 1).substr(kLeft - 1, 20),
@@ -278,20 +278,20 @@ TEST_P(Blanking, ClippedRun) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Blanking,
-    ::testing::Values(BlankCase{"window_inside", true, 3, 5, kLeft + 2, 5},
-                      BlankCase{"window_stops_at_last_interior_column", true, 30, 50, kLeft + 29, 9},
-                      BlankCase{"window_last_interior_column", true, 38, 5, kLeft + 37, 1},
-                      BlankCase{"window_on_right_frame", true, 39, 5, 0, 0},
-                      BlankCase{"window_beyond_right_frame", true, 45, 5, 0, 0},
-                      BlankCase{"window_zero_count", true, 3, 0, 0, 0},
-                      BlankCase{"bare_whole_row", false, 1, 80, 0, 80},
-                      BlankCase{"bare_count_200", false, 1, 200, 0, 80},
-                      BlankCase{"bare_near_the_end", false, 75, 10, 74, 6},
-                      BlankCase{"bare_last_column", false, 80, 3, 79, 1},
-                      BlankCase{"bare_beyond_the_screen", false, 81, 3, 0, 0}),
-    param_name_by(&BlankCase::name));
+INSTANTIATE_TEST_SUITE_P(Cases, Blanking,
+                         ::testing::Values(BlankCase{"window_inside", true, 3, 5, kLeft + 2, 5},
+                                           BlankCase{"window_stops_at_last_interior_column", true, 30, 50, kLeft + 29,
+                                                     9},
+                                           BlankCase{"window_last_interior_column", true, 38, 5, kLeft + 37, 1},
+                                           BlankCase{"window_on_right_frame", true, 39, 5, 0, 0},
+                                           BlankCase{"window_beyond_right_frame", true, 45, 5, 0, 0},
+                                           BlankCase{"window_zero_count", true, 3, 0, 0, 0},
+                                           BlankCase{"bare_whole_row", false, 1, 80, 0, 80},
+                                           BlankCase{"bare_count_200", false, 1, 200, 0, 80},
+                                           BlankCase{"bare_near_the_end", false, 75, 10, 74, 6},
+                                           BlankCase{"bare_last_column", false, 80, 3, 79, 1},
+                                           BlankCase{"bare_beyond_the_screen", false, 81, 3, 0, 0}),
+                         param_name_by(&BlankCase::name));
 
 TEST_F(WindowFixture, BlankRowsAndBareBlankInAttributeSeven) {
   open_plain(40, 8, 0, 0x1E, '#');
@@ -400,8 +400,8 @@ TEST_F(WindowFixture, DrawingPastTheScreenEdgesStaysOff) {
     EXPECT_EQ(after.mono_memory, before.mono_memory);
   }
   // Nothing wrapped onto the other end of a neighbouring row.
-  for (const auto& [col, row] : {std::pair{0, 4}, {2, 5}, {0, 6}, {0, 11}, {0, 12}, {0, 23}, {79, 14}, {79, 15},
-                                 {79, 16}}) {
+  for (const auto& [col, row] :
+       {std::pair{0, 4}, {2, 5}, {0, 6}, {0, 11}, {0, 12}, {0, 23}, {79, 14}, {79, 15}, {79, 16}}) {
     EXPECT_EQ(headless_cell_char(col, row), 0) << col << "," << row;
   }
   // What is on the screen was drawn.

@@ -15,9 +15,7 @@ class VideoTest : public ScreenFixture {
     // A screen of dots in 0x11 shows every cell that is written.
     video_fill('.', 0x11, 0, 0, 80 * 25);
   }
-  std::string row_text(int row, int col, int count) {
-    return headless_row_text(row).substr(col, count);
-  }
+  std::string row_text(int row, int col, int count) { return headless_row_text(row).substr(col, count); }
 };
 
 struct TextCase {
@@ -26,26 +24,31 @@ struct TextCase {
   const char* text;
   int right_limit;
   uint16_t start_attr;
-  const char* shown;            // the cells from col on, '.' untouched
-  std::vector<uint8_t> attrs;   // attributes of the written cells
-  int cursor_col;               // 1-based, after the call
+  const char* shown;           // the cells from col on, '.' untouched
+  std::vector<uint8_t> attrs;  // attributes of the written cells
+  int cursor_col;              // 1-based, after the call
 };
 
 const TextCase kTexts[] = {
-    {"bright toggle around a key name", 1, 1, "\1F1\1-Help", 80, 0x07, "F1-Help.",
-     {0x0F, 0x0F, 0x07, 0x07, 0x07, 0x07, 0x07}, 8},
+    {"bright toggle around a key name",
+     1,
+     1,
+     "\1F1\1-Help",
+     80,
+     0x07,
+     "F1-Help.",
+     {0x0F, 0x0F, 0x07, 0x07, 0x07, 0x07, 0x07},
+     8},
     {"limit on the start column", 10, 3, "Text", 10, 0x07, "....", {}, 10},
     {"limit left of the start column", 10, 3, "Text", 4, 0x07, "....", {}, 10},
     {"only toggle bytes", 5, 2, "\1\2\1", 80, 0x07, "...", {}, 5},
     {"cut after limit - column cells", 5, 4, "ABCDEF", 8, 0x07, "ABC...", {7, 7, 7}, 8},
-    {"toggles before the cut count, the rest is not read", 1, 5, "AB\1C\2D", 4, 0x07, "ABC.",
-     {0x07, 0x07, 0x0F}, 4},
+    {"toggles before the cut count, the rest is not read", 1, 5, "AB\1C\2D", 4, 0x07, "ABC.", {0x07, 0x07, 0x0F}, 4},
     {"swap twice brings the colours back", 1, 6, "\2X\2Y", 80, 0x1E, "XY.", {0x69, 0x1E}, 3},
     {"swap of reverse video", 1, 7, "\2Z", 80, 0x70, "Z.", {0x07}, 2},
     {"swap keeps the blink bit", 1, 8, "\2Q", 80, 0x9E, "Q.", {0xE9}, 2},
     {"bright off when the start is bright", 1, 9, "\1a", 80, 0x1F, "a.", {0x17}, 2},
-    {"bytes of 128 and up are ordinary characters", 3, 10, "\xc4\xff\x80", 80, 0x07,
-     "\xc4\xff\x80.", {7, 7, 7}, 6},
+    {"bytes of 128 and up are ordinary characters", 3, 10, "\xc4\xff\x80", 80, 0x07, "\xc4\xff\x80.", {7, 7, 7}, 6},
     {"the last column", 79, 25, "XYZ", 81, 0x07, "XY", {7, 7}, 81},
 };
 
@@ -58,8 +61,7 @@ TEST_F(VideoTest, PutTextWritesTogglesClipsAndMovesTheCursor) {
     const std::string shown = t.shown;
     EXPECT_EQ(row_text(t.row - 1, t.col - 1, static_cast<int>(shown.size())), shown);
     for (std::size_t i = 0; i < t.attrs.size(); ++i) {
-      EXPECT_EQ(headless_cell_attr(t.col - 1 + static_cast<int>(i), t.row - 1), t.attrs[i])
-          << "cell " << i;
+      EXPECT_EQ(headless_cell_attr(t.col - 1 + static_cast<int>(i), t.row - 1), t.attrs[i]) << "cell " << i;
     }
     EXPECT_EQ(cursor_col(), t.cursor_col);
     EXPECT_EQ(cursor_row(), t.row);
@@ -73,8 +75,7 @@ struct LengthCase {
 };
 
 const LengthCase kLengths[] = {
-    {"", 0},           {"\1\2\1", 0}, {"\1<Esc>\1 Exit", 10}, {"abc", 3},
-    {"\x03\x04", 2},   {"\xc4\xc4\xff", 3}, {"\2Z\2", 1},
+    {"", 0}, {"\1\2\1", 0}, {"\1<Esc>\1 Exit", 10}, {"abc", 3}, {"\x03\x04", 2}, {"\xc4\xc4\xff", 3}, {"\2Z\2", 1},
 };
 
 TEST(TextLength, CountsBytesFromThreeUp) {

@@ -36,11 +36,12 @@ TEST_P(AnimatedOpen, EndsLikeAnOpenWithoutAnimation) {
   EXPECT_GT(headless_waited_rounds(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, AnimatedOpen,
-    ::testing::Values(FinalScreenCase{"explode", 0}, FinalScreenCase{"explode_shadowed", WIN_SHADOW},
-                      FinalScreenCase{"zoom", WIN_ZOOM}, FinalScreenCase{"zoom_shadowed", WIN_ZOOM | WIN_SHADOW}),
-    param_name_by(&FinalScreenCase::name));
+INSTANTIATE_TEST_SUITE_P(Kinds, AnimatedOpen,
+                         ::testing::Values(FinalScreenCase{"explode", 0},
+                                           FinalScreenCase{"explode_shadowed", WIN_SHADOW},
+                                           FinalScreenCase{"zoom", WIN_ZOOM},
+                                           FinalScreenCase{"zoom_shadowed", WIN_ZOOM | WIN_SHADOW}),
+                         param_name_by(&FinalScreenCase::name));
 
 struct BoxCountCase {
   int width, height;
@@ -59,15 +60,14 @@ TEST_P(ExplodeImplodeBoxes, OneWaitPerBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ExplodeImplodeBoxes,
-                         ::testing::Values(BoxCountCase{7, 3, 0, 0},    // too small for either phase
-                                           BoxCountCase{8, 4, 2, 1},    // one box of each phase
-                                           BoxCountCase{40, 2, 0, 0},   // no room for the three-row boxes
-                                           BoxCountCase{20, 7, 6, 5},
-                                           BoxCountCase{12, 10, 6, 5},
+                         ::testing::Values(BoxCountCase{7, 3, 0, 0},   // too small for either phase
+                                           BoxCountCase{8, 4, 2, 1},   // one box of each phase
+                                           BoxCountCase{40, 2, 0, 0},  // no room for the three-row boxes
+                                           BoxCountCase{20, 7, 6, 5}, BoxCountCase{12, 10, 6, 5},
                                            BoxCountCase{80, 25, 30, 29}),
-    [](const ::testing::TestParamInfo<BoxCountCase>& tested) {
-      return std::to_string(tested.param.width) + "_by_" + std::to_string(tested.param.height);
-    });
+                         [](const ::testing::TestParamInfo<BoxCountCase>& tested) {
+                           return std::to_string(tested.param.width) + "_by_" + std::to_string(tested.param.height);
+                         });
 
 TEST_F(WindowFixture, TwoRowWindowLeavesTheRowBelowAlone) {
   fill_pattern();
@@ -163,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, ZoomBoxes,
                          ::testing::Values(ZoomCase{0, 0}, ZoomCase{1, 0}, ZoomCase{2, 1}, ZoomCase{5, 4},
                                            ZoomCase{9, 8}, ZoomCase{10, 5}, ZoomCase{30, 8}, ZoomCase{60, 9},
                                            ZoomCase{78, 10}),
-    [](const ::testing::TestParamInfo<ZoomCase>& tested) { return "steps_" + std::to_string(tested.param.steps); });
+                         [](const ::testing::TestParamInfo<ZoomCase>& tested) {
+                           return "steps_" + std::to_string(tested.param.steps);
+                         });
 
 TEST_F(WindowFixture, ZoomStepsCountTheLongestChange) {
   // Growing from 2 x 2 to 40 x 12 while moving 3 columns: 38 steps, a box
@@ -220,15 +222,14 @@ TEST_P(SixteenBitWaits, CountsWrapAt65536) {
   EXPECT_EQ(headless_waited_rounds(), c.rounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Delays, SixteenBitWaits,
-    // 20 x 7: explode 6 boxes, implode 5; the zoom from (1,1) to (30,5,19,6)
-    // takes 29 steps, 10 boxes each way.
-    ::testing::Values(WaitCase{"explode_implode_zero_delay", 0, 0, 6u * 65535 + 5u * 0},
-                      WaitCase{"explode_implode", 300, 0, 6u * 299 + 5u * 300},
-                      WaitCase{"zoom_product_wraps_to_3", 0x4001, WIN_ZOOM, 20u * 3},
-                      WaitCase{"zoom_product_wraps_to_ffff", 0x4000, WIN_ZOOM, 20u * 0xFFFF},
-                      WaitCase{"zoom_zero_delay", 0, WIN_ZOOM, 20u * 0xFFFF}),
-    param_name_by(&WaitCase::name));
+INSTANTIATE_TEST_SUITE_P(Delays, SixteenBitWaits,
+                         // 20 x 7: explode 6 boxes, implode 5; the zoom from (1,1) to (30,5,19,6)
+                         // takes 29 steps, 10 boxes each way.
+                         ::testing::Values(WaitCase{"explode_implode_zero_delay", 0, 0, 6u * 65535 + 5u * 0},
+                                           WaitCase{"explode_implode", 300, 0, 6u * 299 + 5u * 300},
+                                           WaitCase{"zoom_product_wraps_to_3", 0x4001, WIN_ZOOM, 20u * 3},
+                                           WaitCase{"zoom_product_wraps_to_ffff", 0x4000, WIN_ZOOM, 20u * 0xFFFF},
+                                           WaitCase{"zoom_zero_delay", 0, WIN_ZOOM, 20u * 0xFFFF}),
+                         param_name_by(&WaitCase::name));
 
 }  // namespace

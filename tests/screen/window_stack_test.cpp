@@ -35,20 +35,19 @@ TEST_P(WindowPlacement, FrameCornerLandsWhereTheRulesPutIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, WindowPlacement,
-    ::testing::Values(
-        PlacementCase{"fits", 5, 3, 10, 5, 0, 1, 1, 5, 3, 10, 5},
-        PlacementCase{"right_edge_past_screen", 75, 3, 10, 5, 0, 1, 1, 70, 3, 10, 5},
-        PlacementCase{"right_edge_on_last_column", 5, 3, 76, 5, 0, 1, 1, 4, 3, 76, 5},
-        PlacementCase{"full_width", 30, 3, 80, 5, 0, 1, 1, 1, 3, 80, 5},
-        PlacementCase{"bottom_edge_on_last_row", 3, 21, 10, 5, 0, 1, 1, 3, 20, 10, 5},
-        PlacementCase{"bottom_edge_on_row_24", 3, 21, 10, 4, 0, 1, 1, 3, 21, 10, 4},
-        PlacementCase{"zero_position_raised_to_one", 0, 0, 10, 5, 0, 1, 1, 1, 1, 10, 5},
-        PlacementCase{"centred_over_root", 2, 2, 38, 7, WIN_CENTRED, 1, 1, 21, 9, 38, 7},
-        PlacementCase{"at_cursor_then_fitted", 2, 2, 20, 10, WIN_AT_CURSOR, 70, 20, 60, 15, 20, 10},
-        PlacementCase{"at_cursor", 2, 2, 10, 5, WIN_AT_CURSOR, 5, 6, 5, 6, 10, 5},
-        PlacementCase{"centred_wins_over_cursor", 2, 2, 38, 7, WIN_AT_CURSOR | WIN_CENTRED, 5, 6, 21, 9,
-                      38, 7},
-        PlacementCase{"larger_than_screen_shrinks", 4, 4, 100, 30, 0, 1, 1, 1, 1, 80, 25}),
+    ::testing::Values(PlacementCase{"fits", 5, 3, 10, 5, 0, 1, 1, 5, 3, 10, 5},
+                      PlacementCase{"right_edge_past_screen", 75, 3, 10, 5, 0, 1, 1, 70, 3, 10, 5},
+                      PlacementCase{"right_edge_on_last_column", 5, 3, 76, 5, 0, 1, 1, 4, 3, 76, 5},
+                      PlacementCase{"full_width", 30, 3, 80, 5, 0, 1, 1, 1, 3, 80, 5},
+                      PlacementCase{"bottom_edge_on_last_row", 3, 21, 10, 5, 0, 1, 1, 3, 20, 10, 5},
+                      PlacementCase{"bottom_edge_on_row_24", 3, 21, 10, 4, 0, 1, 1, 3, 21, 10, 4},
+                      PlacementCase{"zero_position_raised_to_one", 0, 0, 10, 5, 0, 1, 1, 1, 1, 10, 5},
+                      PlacementCase{"centred_over_root", 2, 2, 38, 7, WIN_CENTRED, 1, 1, 21, 9, 38, 7},
+                      PlacementCase{"at_cursor_then_fitted", 2, 2, 20, 10, WIN_AT_CURSOR, 70, 20, 60, 15, 20, 10},
+                      PlacementCase{"at_cursor", 2, 2, 10, 5, WIN_AT_CURSOR, 5, 6, 5, 6, 10, 5},
+                      PlacementCase{"centred_wins_over_cursor", 2, 2, 38, 7, WIN_AT_CURSOR | WIN_CENTRED, 5, 6, 21, 9,
+                                    38, 7},
+                      PlacementCase{"larger_than_screen_shrinks", 4, 4, 100, 30, 0, 1, 1, 1, 1, 80, 25}),
     param_name_by(&PlacementCase::name));
 
 TEST_F(WindowFixture, CentredInTheWindowBeneath) {
@@ -73,15 +72,14 @@ TEST_P(ShadowRule, ShadowOnlyWhereItFits) {
   EXPECT_EQ(win->shadowed, c.want_shadowed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ShadowRule,
-    ::testing::Values(ShadowCase{"ordinary", 5, 3, 5, WIN_SHADOW, 1},
-                      ShadowCase{"without_the_flag", 5, 3, 5, 0, 0},
-                      ShadowCase{"first_column", 1, 3, 5, WIN_SHADOW, 0},
-                      ShadowCase{"bottom_on_row_23", 5, 19, 5, WIN_SHADOW, 1},
-                      ShadowCase{"bottom_on_row_24", 5, 20, 5, WIN_SHADOW, 0},
-                      ShadowCase{"bottom_on_row_25", 5, 21, 5, WIN_SHADOW, 0}),
-    param_name_by(&ShadowCase::name));
+INSTANTIATE_TEST_SUITE_P(Rules, ShadowRule,
+                         ::testing::Values(ShadowCase{"ordinary", 5, 3, 5, WIN_SHADOW, 1},
+                                           ShadowCase{"without_the_flag", 5, 3, 5, 0, 0},
+                                           ShadowCase{"first_column", 1, 3, 5, WIN_SHADOW, 0},
+                                           ShadowCase{"bottom_on_row_23", 5, 19, 5, WIN_SHADOW, 1},
+                                           ShadowCase{"bottom_on_row_24", 5, 20, 5, WIN_SHADOW, 0},
+                                           ShadowCase{"bottom_on_row_25", 5, 21, 5, WIN_SHADOW, 0}),
+                         param_name_by(&ShadowCase::name));
 
 TEST_F(WindowFixture, ShadowFallsToTheLowerLeftInAttributeSeven) {
   fill_pattern();
@@ -96,8 +94,8 @@ TEST_F(WindowFixture, ShadowFallsToTheLowerLeftInAttributeSeven) {
     EXPECT_EQ(headless_cell_char(col, 10), ' ') << col;
     EXPECT_EQ(headless_cell_attr(col, 10), 7) << col;
   }
-  EXPECT_TRUE(cell_is_pattern(8, 4));   // beside the window's first row
-  EXPECT_TRUE(cell_is_pattern(28, 10)); // below its right edge
+  EXPECT_TRUE(cell_is_pattern(8, 4));    // beside the window's first row
+  EXPECT_TRUE(cell_is_pattern(28, 10));  // below its right edge
   EXPECT_TRUE(cell_is_pattern(7, 7));
   EXPECT_TRUE(cell_is_pattern(8, 11));
   EXPECT_EQ(headless_cell_attr(9, 4), 0x1F);  // the frame itself
@@ -127,14 +125,15 @@ TEST_P(FrameStyles, EveryEdgeAndCornerOfTheBox) {
   EXPECT_EQ(window_top->frame, &frame_styles[c.style]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllFive, FrameStyles,
-    ::testing::Values(FrameStyleCase{0, {0xD5, 0xCD, 0xB8, 0xB3, 0xBE, 0xCD, 0xD4, 0xB3}},
-                      FrameStyleCase{1, {0xC9, 0xCD, 0xBB, 0xBA, 0xBC, 0xCD, 0xC8, 0xBA}},
-                      FrameStyleCase{2, {0xDC, 0xDC, 0xDC, 0xDE, 0xDF, 0xDF, 0xDF, 0xDD}},
-                      FrameStyleCase{3, {0xDA, 0xC4, 0xBF, 0xB3, 0xD9, 0xC4, 0xC0, 0xB3}},
-                      FrameStyleCase{4, {0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA}}),
-    [](const ::testing::TestParamInfo<FrameStyleCase>& tested) { return "style_" + std::to_string(tested.param.style); });
+INSTANTIATE_TEST_SUITE_P(AllFive, FrameStyles,
+                         ::testing::Values(FrameStyleCase{0, {0xD5, 0xCD, 0xB8, 0xB3, 0xBE, 0xCD, 0xD4, 0xB3}},
+                                           FrameStyleCase{1, {0xC9, 0xCD, 0xBB, 0xBA, 0xBC, 0xCD, 0xC8, 0xBA}},
+                                           FrameStyleCase{2, {0xDC, 0xDC, 0xDC, 0xDE, 0xDF, 0xDF, 0xDF, 0xDD}},
+                                           FrameStyleCase{3, {0xDA, 0xC4, 0xBF, 0xB3, 0xD9, 0xC4, 0xC0, 0xB3}},
+                                           FrameStyleCase{4, {0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA}}),
+                         [](const ::testing::TestParamInfo<FrameStyleCase>& tested) {
+                           return "style_" + std::to_string(tested.param.style);
+                         });
 
 TEST_F(WindowFixture, FrameStyleSelection) {
   EXPECT_EQ(set_frame_style(3), 0);
@@ -172,14 +171,14 @@ TEST_P(FrameAttribute, FrameAndInteriorBytes) {
   EXPECT_EQ(headless_cell_attr(12, 7), c.want_interior);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FrameAttribute,
-    ::testing::Values(FrameAttrCase{"takes_interior_background", 0, 0x0F, 0x17, 0x1F, 0x17},
-                      FrameAttrCase{"wide_text_keeps_black", 0, WIN_WIDE_TEXT | 0x0F, 0x17, 0x0F, 0x17},
-                      FrameAttrCase{"own_background", 0, 0x4E, 0x17, 0x4E, 0x17},
-                      FrameAttrCase{"interior_zero_fills_in_seven", 0, 0x0F, 0x00, 0x0F, 0x07},
-                      FrameAttrCase{"monochrome_frame", 1, 0x17, 0x17, 0x77, 0x17}),
-    param_name_by(&FrameAttrCase::name));
+INSTANTIATE_TEST_SUITE_P(Cases, FrameAttribute,
+                         ::testing::Values(FrameAttrCase{"takes_interior_background", 0, 0x0F, 0x17, 0x1F, 0x17},
+                                           FrameAttrCase{"wide_text_keeps_black", 0, WIN_WIDE_TEXT | 0x0F, 0x17, 0x0F,
+                                                         0x17},
+                                           FrameAttrCase{"own_background", 0, 0x4E, 0x17, 0x4E, 0x17},
+                                           FrameAttrCase{"interior_zero_fills_in_seven", 0, 0x0F, 0x00, 0x0F, 0x07},
+                                           FrameAttrCase{"monochrome_frame", 1, 0x17, 0x17, 0x77, 0x17}),
+                         param_name_by(&FrameAttrCase::name));
 
 TEST_F(WindowFixture, TextLimitAndCursorOfANewWindow) {
   cursor_set(33, 12);
@@ -268,10 +267,9 @@ TEST_F(WindowFixture, AnySequenceOfOpensAndClosesGivesBackTheScreen) {
         }
         set_frame_style(static_cast<int>(rng() % 5));
         before.push_back(screen_capture(CaptureMemory::Whole));
-        const Window* win =
-            window_create(static_cast<int>(rng() % 90), static_cast<int>(rng() % 30), 2 + static_cast<int>(rng() % 84),
-                          2 + static_cast<int>(rng() % 28), flags, static_cast<uint8_t>(rng()),
-                          static_cast<uint8_t>(rng()));
+        const Window* win = window_create(static_cast<int>(rng() % 90), static_cast<int>(rng() % 30),
+                                          2 + static_cast<int>(rng() % 84), 2 + static_cast<int>(rng() % 28), flags,
+                                          static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()));
         ASSERT_NE(win, nullptr);
         scribble(rng, win);
       } else {

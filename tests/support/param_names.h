@@ -49,10 +49,10 @@ inline std::string param_spelling(std::string_view text) {
     const char* word;
   };
   static constexpr Spelt kWords[] = {
-      {'*', "star"},  {'?', "query"}, {'[', "open"},   {']', "close"}, {'^', "caret"},
-      {'-', "dash"},  {'+', "plus"},  {'.', "dot"},    {',', "comma"}, {'@', "at"},
-      {'/', "slash"}, {'\\', "back"}, {':', "colon"},  {'_', "underscore"},
-      {'!', "bang"},  {'#', "hash"},  {'$', "dollar"}, {'%', "pct"},   {'=', "eq"},
+      {'*', "star"},  {'?', "query"},  {'[', "open"},  {']', "close"},      {'^', "caret"},
+      {'-', "dash"},  {'+', "plus"},   {'.', "dot"},   {',', "comma"},      {'@', "at"},
+      {'/', "slash"}, {'\\', "back"},  {':', "colon"}, {'_', "underscore"}, {'!', "bang"},
+      {'#', "hash"},  {'$', "dollar"}, {'%', "pct"},   {'=', "eq"},
   };
   if (text.empty()) return "empty";
   std::string name;

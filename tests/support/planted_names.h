@@ -29,8 +29,7 @@ inline std::vector<std::string> plant_case_variants(const TempDir& dir, const st
   write_text((shared / "OPEN.QAD").string(), "");
   if (chown((shared / "OPEN.QAD").c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown failed";
   fs::permissions(shared / "OPEN.QAD", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                           fs::perms::group_write | fs::perms::others_read |
-                                           fs::perms::others_write);
+                                           fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
   names.push_back("shared/open.qad");
   return names;
 }

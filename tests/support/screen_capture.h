@@ -74,8 +74,8 @@ inline ScreenCapture screen_capture(CaptureMemory memory = CaptureMemory::Shown)
 // adapters. Names the first difference, so a failure says where.
 inline ::testing::AssertionResult same_screen(const ScreenCapture& want, const ScreenCapture& got) {
   if (want.cursor_col != got.cursor_col || want.cursor_row != got.cursor_row) {
-    return ::testing::AssertionFailure() << "cursor (" << got.cursor_col << "," << got.cursor_row
-                                         << "), want (" << want.cursor_col << "," << want.cursor_row << ")";
+    return ::testing::AssertionFailure() << "cursor (" << got.cursor_col << "," << got.cursor_row << "), want ("
+                                         << want.cursor_col << "," << want.cursor_row << ")";
   }
   const struct {
     const char* name;
@@ -90,9 +90,9 @@ inline ::testing::AssertionResult same_screen(const ScreenCapture& want, const S
       if (region.want[i] != region.got[i]) {
         const std::size_t cell = i / 2;
         return ::testing::AssertionFailure()
-               << region.name << " memory differs at cell " << cell << " (col " << cell % HOST_SCREEN_COLS
-               << ", row " << cell / HOST_SCREEN_COLS << (i % 2 ? ", attribute" : ", character")
-               << "): " << int(region.got[i]) << ", want " << int(region.want[i]);
+               << region.name << " memory differs at cell " << cell << " (col " << cell % HOST_SCREEN_COLS << ", row "
+               << cell / HOST_SCREEN_COLS << (i % 2 ? ", attribute" : ", character") << "): " << int(region.got[i])
+               << ", want " << int(region.want[i]);
       }
     }
   }

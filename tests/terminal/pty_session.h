@@ -22,10 +22,10 @@
 struct PtySession {
   pid_t pid = -1;
   int master = -1;
-  int slave = -1;       // the parent's own handle, for tcgetattr
-  int to_parent = -1;   // the child's reports (PtySession::report)
+  int slave = -1;      // the parent's own handle, for tcgetattr
+  int to_parent = -1;  // the child's reports (PtySession::report)
   int from_child = -1;
-  std::string output;   // everything the child wrote to the terminal so far
+  std::string output;         // everything the child wrote to the terminal so far
   struct termios initial {};  // the settings before the child started
 };
 

@@ -22,18 +22,18 @@ TEST(TerminalCharset, Latin1BothWays) {
   };
   const Case cases[] = {
       {'A', "A"},
-      {0x84, "\xe4"},                // ä: in the set
-      {0x9C, "\xa3"},                // £
-      {0xF8, "\xb0"},                // °
-      {0xC4, "\x1b(0q\x1b(B"},       // ─: the line-drawing set
-      {0xCD, "\x1b(0q\x1b(B"},       // ═: its single-line twin
-      {0xC9, "\x1b(0l\x1b(B"},       // ╔
-      {0xB1, "\x1b(0a\x1b(B"},       // ▒
-      {0x10, ">"},                   // ►: a close ASCII character
-      {0x0E, "d"},                   // ♫
-      {0xE2, "?"},                   // Γ: nothing close
+      {0x84, "\xe4"},           // ä: in the set
+      {0x9C, "\xa3"},           // £
+      {0xF8, "\xb0"},           // °
+      {0xC4, "\x1b(0q\x1b(B"},  // ─: the line-drawing set
+      {0xCD, "\x1b(0q\x1b(B"},  // ═: its single-line twin
+      {0xC9, "\x1b(0l\x1b(B"},  // ╔
+      {0xB1, "\x1b(0a\x1b(B"},  // ▒
+      {0x10, ">"},              // ►: a close ASCII character
+      {0x0E, "d"},              // ♫
+      {0xE2, "?"},              // Γ: nothing close
       {0x00, " "},
-      {0xFF, "\xa0"},                // no-break space
+      {0xFF, "\xa0"},  // no-break space
   };
   for (const Case& c : cases) EXPECT_EQ(latin1.glyph_text[c.byte], c.shown) << std::hex << int(c.byte);
 }

@@ -108,7 +108,7 @@ TEST(TerminalMonochrome, ByTermColoursAndNoColor) {
       {"xterm-256color", nullptr, 256, false},
       {"tmux-256color", nullptr, 256, false},
       {"linux", nullptr, 8, false},
-      {"xterm", "", 8, false},       // an empty NO_COLOR does not count
+      {"xterm", "", 8, false},  // an empty NO_COLOR does not count
       {"xterm", "1", 256, true},
       {"xterm-mono", nullptr, 2, true},
       {"vt100", nullptr, -1, true},  // no entry, no colour in the name
@@ -132,15 +132,15 @@ TEST(TerminalClock, TicksOfTheDay) {
   };
   const Case cases[] = {
       {0, 0},
-      {kSecond / 18, 1},                      // 55.5 ms: past the first tick (54.9 ms)
-      {kSecond / 19, 0},                      // 52.6 ms: not yet
+      {kSecond / 18, 1},  // 55.5 ms: past the first tick (54.9 ms)
+      {kSecond / 19, 0},  // 52.6 ms: not yet
       {kSecond, 18},
-      {3600 * kSecond, 65543},                // one hour: 65543.4
-      {43200 * kSecond, 786520},              // noon
+      {3600 * kSecond, 65543},    // one hour: 65543.4
+      {43200 * kSecond, 786520},  // noon
       {86399 * kSecond, 1573023},
       {86400 * kSecond - kSecond / 100, 0x1800AF},  // the count stays below 0x1800B0
-      {86400 * kSecond, 0},                   // midnight wraps
-      {86400 * kSecond + kSecond, 18},        // and counts on into the next day
+      {86400 * kSecond, 0},                         // midnight wraps
+      {86400 * kSecond + kSecond, 18},              // and counts on into the next day
   };
   for (const Case& c : cases) EXPECT_EQ(terminal_ticks_of_day(c.ns), c.ticks) << c.ns;
 }

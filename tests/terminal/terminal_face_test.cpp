@@ -16,8 +16,8 @@ namespace {
 int hook_report_fd = -1;
 
 bool same_settings(const struct termios& a, const struct termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 class TerminalFace : public ::testing::Test {
@@ -103,18 +103,14 @@ TEST_F(TerminalFace, KeysArriveAsBiosWords) {
   ASSERT_EQ(pty_next_report(session_, 5000), "ready");
   // Each of these would be eaten or changed by a terminal not in raw mode.
   const Case cases[] = {
-      {"\x13", "1F13"},       // Ctrl-S: no flow control
-      {"\x11", "1011"},       // Ctrl-Q
-      {"\x03", "2E03"},       // Ctrl-C: no signal
-      {"\x1a", "2C1A"},       // Ctrl-Z
-      {"\x1c", "2B1C"},       // Ctrl-backslash
-      {"\r", "1C0D"},         // no CR to LF
-      {"\n", "1C0A"},
-      {"\x7f", "0E08"},
-      {"\x1b[A", "4800"},
-      {"\x1b[1;5D", "7300"},
-      {"\x1bx", "2D00"},
-      {"\xc3\xa4", "0084"},
+      {"\x13", "1F13"},  // Ctrl-S: no flow control
+      {"\x11", "1011"},  // Ctrl-Q
+      {"\x03", "2E03"},  // Ctrl-C: no signal
+      {"\x1a", "2C1A"},  // Ctrl-Z
+      {"\x1c", "2B1C"},  // Ctrl-backslash
+      {"\r", "1C0D"},    // no CR to LF
+      {"\n", "1C0A"},        {"\x7f", "0E08"},  {"\x1b[A", "4800"},
+      {"\x1b[1;5D", "7300"}, {"\x1bx", "2D00"}, {"\xc3\xa4", "0084"},
   };
   for (const Case& c : cases) {
     pty_type(session_, c.bytes);

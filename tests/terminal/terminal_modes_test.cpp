@@ -226,9 +226,8 @@ TEST(TerminalModes, EnlargeRequestEndsWithCtrlCAndCountsTheRowsDrawn) {
   PtySession session = pty_spawn(
       [](int report) -> int {
         stop_hook_report = report;
-        host_set_stop_hook([](int signal_number) {
-          pty_report(stop_hook_report, "hook " + std::to_string(signal_number));
-        });
+        host_set_stop_hook(
+            [](int signal_number) { pty_report(stop_hook_report, "hook " + std::to_string(signal_number)); });
         host_flush();
         host_key_take();
         return 99;

@@ -5,9 +5,7 @@
 
 #include "ui/screen/video.h"
 
-bool cell_visible(int col, int row) {
-  return col >= 0 && row >= 0 && col < screen_cols && row < screen_rows;
-}
+bool cell_visible(int col, int row) { return col >= 0 && row >= 0 && col < screen_cols && row < screen_rows; }
 
 void clip_put_cell(int col, int row, uint8_t attr, uint8_t ch) {
   if (cell_visible(col, row)) video_put_cell(col, row, attr, ch);
@@ -22,8 +20,7 @@ void clip_fill_run(uint8_t ch, uint8_t attr, int col, int row, int count) {
   first = std::max(first, 0L);
   end = std::min(end, cells);
   if (end <= first) return;
-  video_fill(ch, attr, static_cast<int>(first % cols), static_cast<int>(first / cols),
-             static_cast<int>(end - first));
+  video_fill(ch, attr, static_cast<int>(first % cols), static_cast<int>(first / cols), static_cast<int>(end - first));
 }
 
 void clip_fill_rect(uint8_t ch, uint8_t attr, int col, int row, int width, int height) {

@@ -70,8 +70,8 @@ void window_set_title(const char* text) {
   if (window_open_now()) {
     const Window* win = window_top;
     const FrameSet* set = win->frame ? win->frame : current_frame_set;
-    clip_fill_run(static_cast<uint8_t>(set->ch[1] & 0xFF), attr_resolve(win->flags), win->left,
-                  win->top - 1, win->width - 2);
+    clip_fill_run(static_cast<uint8_t>(set->ch[1] & 0xFF), attr_resolve(win->flags), win->left, win->top - 1,
+                  win->width - 2);
     window_put_text(0, 0, static_cast<uint16_t>(attr_bright + ATTR_CENTRE), text);
   } else {
     clip_fill_run(' ', static_cast<uint8_t>(attr_reverse & 0xFF), 0, 0, kBareTitleCells);

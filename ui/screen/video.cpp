@@ -11,8 +11,8 @@ namespace {
 // 80 x 25, light grey on black, no window. The initializers and video_reset
 // both take these.
 struct VideoSettings {
-  uint16_t video_segment, screen_cols, screen_rows, std_window_fill, std_window_attr, attr_normal,
-      attr_bright, attr_reverse, attr_current, monochrome, saved_cursor_shape, desqview_version;
+  uint16_t video_segment, screen_cols, screen_rows, std_window_fill, std_window_attr, attr_normal, attr_bright,
+      attr_reverse, attr_current, monochrome, saved_cursor_shape, desqview_version;
 };
 constexpr VideoSettings kStart = {
     .video_segment = 0xB000,

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kMinSide = 2;  // a window is at least its frame
+constexpr int kMinSide = 2;                       // a window is at least its frame
 constexpr int kWideTextLimit = HOST_SCREEN_COLS;  // a fixed 80, also on a wider screen
 constexpr uint8_t kShadowAttr = 7;
 constexpr int kZoomBoxSide = 2;
@@ -24,8 +24,7 @@ uint8_t interior_attr(const Window* win) { return win && win->attr ? win->attr :
 
 }  // namespace
 
-Window* window_create(int col, int row, int width, int height, uint16_t flags, uint8_t attr,
-                      uint8_t fill) {
+Window* window_create(int col, int row, int width, int height, uint16_t flags, uint8_t attr, uint8_t fill) {
   Window* below = window_top;
   Window* win = new (std::nothrow) Window{};
   if (!win) return nullptr;
@@ -77,8 +76,8 @@ Window* window_create(int col, int row, int width, int height, uint16_t flags, u
   if (!window_animations) {
     // The frame is drawn below, as after the last box of an animation.
   } else if (saved && (flags & WIN_ZOOM)) {
-    window_zoom(win->old_cursor_col, win->old_cursor_row, kZoomBoxSide, kZoomBoxSide, frame.col,
-                frame.row, w - 1, h - 1, frame_attr);
+    window_zoom(win->old_cursor_col, win->old_cursor_row, kZoomBoxSide, kZoomBoxSide, frame.col, frame.row, w - 1,
+                h - 1, frame_attr);
   } else if (saved && !(flags & WIN_NO_ANIMATION)) {
     window_explode(win);
   }
@@ -99,8 +98,7 @@ Window* window_create_std(int col, int row, int width, int height, uint16_t flag
 
 Window* window_open(const WindowTemplate& tmpl) {
   const int previous = set_frame_style(tmpl.frame_style);
-  Window* win = window_create(tmpl.col, tmpl.row, tmpl.width, tmpl.height, tmpl.flags, tmpl.attr,
-                              tmpl.fill);
+  Window* win = window_create(tmpl.col, tmpl.row, tmpl.width, tmpl.height, tmpl.flags, tmpl.attr, tmpl.fill);
   set_frame_style(previous);
   return win;
 }
@@ -115,8 +113,8 @@ void window_close() {
   } else if (win->flags & WIN_ZOOM) {
     window_restore_under(win);
     const ScreenRect frame = frame_rect(win);
-    window_zoom(frame.col, frame.row, win->width - 1, win->height - 1, win->old_cursor_col,
-                win->old_cursor_row, kZoomBoxSide, kZoomBoxSide, frame_attr);
+    window_zoom(frame.col, frame.row, win->width - 1, win->height - 1, win->old_cursor_col, win->old_cursor_row,
+                kZoomBoxSide, kZoomBoxSide, frame_attr);
   } else {
     if (win->saved && !(win->flags & WIN_NO_ANIMATION)) window_implode(win);
     window_restore_under(win);

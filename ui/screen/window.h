@@ -17,7 +17,7 @@ constexpr uint16_t WIN_SHADOW = 0x2000;
 struct Window {
   Window* below = nullptr;
   Window* above = nullptr;
-  int16_t width = 0;   // frame included
+  int16_t width = 0;  // frame included
   int16_t height = 0;
   // 0-based screen column and row of the first interior cell, from the
   // moment the window is created until it is freed (0 for the root
@@ -56,8 +56,7 @@ struct WindowTemplate {
 // When only its background buffer cannot be had, the window still opens,
 // without animation, so that the caller's close stays paired with it; it
 // then gives back nothing but the cursor.
-Window* window_create(int col, int row, int width, int height, uint16_t flags, uint8_t attr,
-                      uint8_t fill);
+Window* window_create(int col, int row, int width, int height, uint16_t flags, uint8_t attr, uint8_t fill);
 // window_create with std_window_attr and std_window_fill.
 Window* window_create_std(int col, int row, int width, int height, uint16_t flags);
 // Opens a window from a template, in the template's frame style; the

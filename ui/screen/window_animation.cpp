@@ -56,8 +56,7 @@ bool window_animations_wanted(const char* setting) {
   if (setting == nullptr) return true;
   for (const char* off : {"off", "0", "no"}) {
     std::size_t i = 0;
-    while (off[i] != 0 && setting[i] != 0 &&
-           (setting[i] == off[i] || setting[i] == off[i] - ('a' - 'A'))) {
+    while (off[i] != 0 && setting[i] != 0 && (setting[i] == off[i] || setting[i] == off[i] - ('a' - 'A'))) {
       ++i;
     }
     if (off[i] == 0 && setting[i] == 0) return false;
@@ -115,8 +114,7 @@ void window_implode(const Window* win) {
   }
 }
 
-void window_zoom(int c0, int r0, int w0, int h0, int c1, int r1, int w1, int h1,
-                 uint16_t attr_word) {
+void window_zoom(int c0, int r0, int w0, int h0, int c1, int r1, int w1, int h1, uint16_t attr_word) {
   Window* box = new (std::nothrow) Window{};
   if (!box) return;
   box->owns_saved = 0;

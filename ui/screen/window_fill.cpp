@@ -43,8 +43,7 @@ void screen_blank(int col, int row, int count) {
 void window_fill_char(int col, int row, int count, uint8_t ch, uint16_t attr_word) {
   if (!window_top) return;
   // Resolved twice, so a black background of its own does not survive here.
-  screen_fill_char(window_top->left + col - 1, window_top->top + row - 1, count, ch,
-                   attr_resolve(attr_word));
+  screen_fill_char(window_top->left + col - 1, window_top->top + row - 1, count, ch, attr_resolve(attr_word));
 }
 
 void screen_fill_char(int col, int row, int count, uint8_t ch, uint16_t attr_word) {

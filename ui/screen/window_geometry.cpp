@@ -28,6 +28,5 @@ ScreenRect saved_rect(const Window* win) {
 }
 
 std::size_t saved_buffer_bytes(int cols, int rows) {
-  return static_cast<std::size_t>(std::max(cols, 0)) * static_cast<std::size_t>(std::max(rows, 0)) * 2 +
-         kBufferSlack;
+  return static_cast<std::size_t>(std::max(cols, 0)) * static_cast<std::size_t>(std::max(rows, 0)) * 2 + kBufferSlack;
 }

@@ -26,7 +26,8 @@ void copy_row(const Window* win, int col, int row, int count, bool to_screen) {
 
   uint8_t* memory = host_video_memory(video_segment);
   uint8_t* buffer = win->saved + (static_cast<std::size_t>(row - rect.row) * rect.width +
-                                  static_cast<std::size_t>(first - rect.col)) * 2;
+                                  static_cast<std::size_t>(first - rect.col)) *
+                                     2;
   const std::size_t offset = (static_cast<std::size_t>(row) * screen_cols + first) * 2;
   const std::size_t bytes = static_cast<std::size_t>(end - first) * 2;
   if (offset + bytes <= HOST_VIDEO_BYTES) {

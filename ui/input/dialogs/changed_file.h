@@ -8,9 +8,9 @@
 #include "platform/host.h"
 
 enum ChangedFileChoice {
-  CHANGED_FILE_WRITE,    // write over the file: unchanged, or the user said yes
-  CHANGED_FILE_BESIDE,   // write to the numbered name made in `beside`
-  CHANGED_FILE_NOWHERE,  // changed, and no numbered name could be made
+  CHANGED_FILE_WRITE,        // write over the file: unchanged, or the user said yes
+  CHANGED_FILE_BESIDE,       // write to the numbered name made in `beside`
+  CHANGED_FILE_NOWHERE,      // changed, and no numbered name could be made
   CHANGED_FILE_UNREACHABLE,  // its server cannot be reached: errno says why
 };
 

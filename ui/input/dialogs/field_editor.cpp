@@ -15,12 +15,11 @@ namespace {
 
 const KeyCode default_exit_keys[] = {KEY_ENTER, KEY_PGDN, KEY_PGUP, KEY_CTRL_ENTER, KEY_UP, KEY_DOWN, 0};
 const KeyCode default_function_keys[] = {
-    KEY_F1,       KEY_F2,       KEY_F3,       KEY_F4,       KEY_F5,       KEY_F6,       KEY_F7,
-    KEY_F8,       KEY_F9,       KEY_F10,      KEY_SHIFT_F1, KEY_SHIFT_F2, KEY_SHIFT_F3, KEY_SHIFT_F4,
+    KEY_F1,       KEY_F2,       KEY_F3,       KEY_F4,       KEY_F5,       KEY_F6,        KEY_F7,
+    KEY_F8,       KEY_F9,       KEY_F10,      KEY_SHIFT_F1, KEY_SHIFT_F2, KEY_SHIFT_F3,  KEY_SHIFT_F4,
     KEY_SHIFT_F5, KEY_SHIFT_F6, KEY_SHIFT_F7, KEY_SHIFT_F8, KEY_SHIFT_F9, KEY_SHIFT_F10, 0};
-const KeyCode default_edit_keys[] = {KEY_HOME,  KEY_END,       KEY_CTRL_HOME,  KEY_CTRL_END,
-                                     KEY_INS,   KEY_DEL,       KEY_CTRL_LEFT,  KEY_CTRL_RIGHT,
-                                     KEY_BACKSPACE, KEY_LEFT,  KEY_RIGHT,      0};
+const KeyCode default_edit_keys[] = {KEY_HOME,      KEY_END,        KEY_CTRL_HOME, KEY_CTRL_END, KEY_INS,   KEY_DEL,
+                                     KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_BACKSPACE, KEY_LEFT,     KEY_RIGHT, 0};
 
 bool key_in_list(const KeyCode* list, KeyCode key) {
   if (!list) return false;

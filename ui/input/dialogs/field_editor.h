@@ -16,10 +16,10 @@ struct FieldDescriptor;
 using FieldKeyHandler = void (*)(char* text, FieldDescriptor* desc, KeyCode key, int* cursor);
 
 struct FieldDescriptor {
-  uint8_t col = 0;     // column of the left marker; the text is at col+1 .. col+width
+  uint8_t col = 0;  // column of the left marker; the text is at col+1 .. col+width
   uint8_t row = 0;
-  uint8_t width = 0;   // visible width and most characters, 1 to 79
-  uint16_t type = 0;   // FIELD_TEXT ... (low 7 bits), FIELD_UPPER
+  uint8_t width = 0;  // visible width and most characters, 1 to 79
+  uint16_t type = 0;  // FIELD_TEXT ... (low 7 bits), FIELD_UPPER
   FieldKeyHandler key_handler = nullptr;
   uint8_t attr_active = 0;    // 0: attr_bright
   uint8_t attr_inactive = 0;  // 0: attr_bright

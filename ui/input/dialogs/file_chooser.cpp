@@ -42,9 +42,13 @@ LinkedList chooser_list{};
 
 // One column short of the interior's end, so a long name is cut before the
 // right frame; the rows are set to the names found before each browse.
-ListBrowser chooser_browser{.list = &chooser_list, .format_line = chooser_item_text,
-                            .handle_key = chooser_type_ahead, .col = 2, .row = 1,
-                            .width = CHOOSER_WIDTH - 3, .rows = 1};
+ListBrowser chooser_browser{.list = &chooser_list,
+                            .format_line = chooser_item_text,
+                            .handle_key = chooser_type_ahead,
+                            .col = 2,
+                            .row = 1,
+                            .width = CHOOSER_WIDTH - 3,
+                            .rows = 1};
 
 // The path with its last part replaced, copied into the field: at most
 // width characters, the rest of the width zeroed, always terminated.
@@ -64,9 +68,7 @@ char path_separator(const char* path) {
 
 }  // namespace
 
-const char* chooser_item_text(LinkedList*, ListNode* node, uint16_t) {
-  return static_cast<const char*>(node->data);
-}
+const char* chooser_item_text(LinkedList*, ListNode* node, uint16_t) { return static_cast<const char*>(node->data); }
 
 int16_t chooser_type_ahead(KeyCode key, int16_t, ListBrowser* browser, ListNode** cursor) {
   if (key == KEY_ENTER) return KEY_CTRL_ENTER;

@@ -154,8 +154,7 @@ KeyCode menu_popup(int col, int row, uint16_t attribute, Menu* menu, MenuItem* i
   if (row < 1) row = 1;
   if (col + longest + 1 >= screen_cols) col = screen_cols - longest - 1;
   const int old_style = set_frame_style(3);
-  Window* win = window_create(col, row, longest + 4, menu->count + 2,
-                              static_cast<uint16_t>(attribute | WIN_ZOOM),
+  Window* win = window_create(col, row, longest + 4, menu->count + 2, static_cast<uint16_t>(attribute | WIN_ZOOM),
                               static_cast<uint8_t>(attribute), ' ');
   KeyCode key = KEY_ESC;
   if (win) {

@@ -22,9 +22,12 @@ struct BoxStyle {
 
 BoxStyle box_style(uint16_t style) {
   switch (style) {
-    case MSGBOX_STYLE_RED: return {0x204E, 0x47};
-    case MSGBOX_STYLE_MAGENTA: return {0x205E, 0x57};
-    default: return {0x201E, 0x17};
+    case MSGBOX_STYLE_RED:
+      return {0x204E, 0x47};
+    case MSGBOX_STYLE_MAGENTA:
+      return {0x205E, 0x57};
+    default:
+      return {0x201E, 0x17};
   }
 }
 
@@ -50,12 +53,16 @@ void free_owned(MessageLine* line) {
 const char msgbox_prompt[] = "(press any key to continue)";
 
 // Placed and sized by msgbox_run for each box.
-WindowTemplate msgbox_template = {.col = 1, .row = 1, .width = 10, .height = 5, .flags = MONO_FRAME,
-                                  .attr = MONO_TEXT, .fill = ' ', .frame_style = 1};
+WindowTemplate msgbox_template = {.col = 1,
+                                  .row = 1,
+                                  .width = 10,
+                                  .height = 5,
+                                  .flags = MONO_FRAME,
+                                  .attr = MONO_TEXT,
+                                  .fill = ' ',
+                                  .frame_style = 1};
 
-void msgbox_init(MessageBox* menu) {
-  list_init(menu, static_cast<int16_t>(sizeof(MessageLine)), LIST_COPY, 0);
-}
+void msgbox_init(MessageBox* menu) { list_init(menu, static_cast<int16_t>(sizeof(MessageLine)), LIST_COPY, 0); }
 
 void msgbox_add_line(MessageBox* menu, uint16_t attribute, const char* text) {
   const std::size_t n = std::strlen(text);

@@ -81,8 +81,7 @@ KeyCode key_read() {
       }
     }
     const uint16_t word = host_key_take();
-    const KeyCode code = (word & 0xFF) != 0 ? static_cast<KeyCode>(word & 0xFF)
-                                            : static_cast<KeyCode>(word | 0x20);
+    const KeyCode code = (word & 0xFF) != 0 ? static_cast<KeyCode>(word & 0xFF) : static_cast<KeyCode>(word | 0x20);
     if (alt_x_exits && code == KEY_ALT_X) host_exit(1);
     if (!key_filter) return code;
     const KeyCode filtered = key_filter(code);

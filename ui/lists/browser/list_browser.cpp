@@ -24,8 +24,7 @@ void draw_page(const ListBrowser* b, ListNode* top) {
     uint16_t flags = 0;
     if (i == 0) flags |= LIST_LINE_TOP;
     if (i == b->rows - 1 || node->next == nullptr) flags |= LIST_LINE_BOTTOM;
-    window_put_text_clip(b->col, b->row + i, b->normal_attr,
-                         b->format_line(b->list, node, flags), b->width);
+    window_put_text_clip(b->col, b->row + i, b->normal_attr, b->format_line(b->list, node, flags), b->width);
     node = node->next;
   }
 }
@@ -33,8 +32,8 @@ void draw_page(const ListBrowser* b, ListNode* top) {
 void draw_cursor_row(const BrowseState& s) {
   uint16_t flags = LIST_LINE_SINGLE | LIST_LINE_CURSOR;
   if (s.r == 0) flags |= LIST_LINE_TOP;
-  window_put_text_clip(s.b->col, s.b->row + s.r, s.b->cursor_attr,
-                       s.b->format_line(s.b->list, s.cursor, flags), s.b->width);
+  window_put_text_clip(s.b->col, s.b->row + s.r, s.b->cursor_attr, s.b->format_line(s.b->list, s.cursor, flags),
+                       s.b->width);
 }
 
 // Redraws the page so that the cursor keeps its row where the list allows.
@@ -95,8 +94,8 @@ bool move(BrowseState& s, int d) {
     s.r += d < 0 ? -1 : 1;
   }
   if (s.r >= 0 && s.r < b->rows) {
-    window_put_text_clip(b->col, b->row + left_row, b->normal_attr,
-                         b->format_line(b->list, left, LIST_LINE_SINGLE), b->width);
+    window_put_text_clip(b->col, b->row + left_row, b->normal_attr, b->format_line(b->list, left, LIST_LINE_SINGLE),
+                         b->width);
   } else if (s.r >= b->rows) {
     ListNode* top = s.cursor;
     int back = 0;
@@ -151,8 +150,7 @@ void list_browse(ListBrowser* browser) {
           b->result_ptr = s.cursor;
           return;
         }
-        if (b->handle_key != nullptr &&
-            b->handle_key(0, static_cast<int16_t>(b->row + s.r), b, &s.cursor) != 0) {
+        if (b->handle_key != nullptr && b->handle_key(0, static_cast<int16_t>(b->row + s.r), b, &s.cursor) != 0) {
           idle_key = true;
           break;
         }
@@ -223,8 +221,7 @@ void list_browse(ListBrowser* browser) {
     if (call) {
       ListNode* const old_cursor = s.cursor;
       const int32_t old_count = b->list->count;
-      int16_t answer =
-          b->handle_key(key, static_cast<int16_t>(b->row + s.r), b, &s.cursor);
+      int16_t answer = b->handle_key(key, static_cast<int16_t>(b->row + s.r), b, &s.cursor);
       if (answer >= 2) {
         pending = static_cast<KeyCode>(answer);
         if (key == KEY_ENTER && pending == KEY_ENTER) pending = KEY_DOWN;

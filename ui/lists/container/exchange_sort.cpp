@@ -83,8 +83,8 @@ class Fenwick {
 
 class FastExchangeSort {
  public:
-  FastExchangeSort(void** elements, std::size_t count, ListCompareFn compare, ListSortKeyFn key,
-                   int (*stop)(), uint64_t grace)
+  FastExchangeSort(void** elements, std::size_t count, ListCompareFn compare, ListSortKeyFn key, int (*stop)(),
+                   uint64_t grace)
       : elements_(elements), count_(count), compare_(compare), key_(key), stop_(stop), grace_(grace) {}
 
   ExchangeSortOutcome run();
@@ -168,8 +168,7 @@ std::size_t FastExchangeSort::find_runs(std::size_t first, std::size_t last) {
   return runs;
 }
 
-void FastExchangeSort::merge(const Index* from, Index* to, std::size_t begin, std::size_t middle,
-                             std::size_t end) {
+void FastExchangeSort::merge(const Index* from, Index* to, std::size_t begin, std::size_t middle, std::size_t end) {
   // The left run's head that no right element goes before, and the right
   // run's tail that goes behind the whole left run, are found by halving and
   // copied as they are: one entry added to a sorted book costs a search.
@@ -180,7 +179,8 @@ void FastExchangeSort::merge(const Index* from, Index* to, std::size_t begin, st
   std::size_t lo = begin, hi = middle;
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    if (after(from[mid], from[middle])) hi = mid; else lo = mid + 1;
+    if (after(from[mid], from[middle])) hi = mid;
+    else lo = mid + 1;
   }
   std::size_t i = lo;
   lo = middle;
@@ -188,7 +188,8 @@ void FastExchangeSort::merge(const Index* from, Index* to, std::size_t begin, st
   if (i < middle) {
     while (lo < hi) {
       const std::size_t mid = lo + (hi - lo) / 2;
-      if (after(from[middle - 1], from[mid])) lo = mid + 1; else hi = mid;
+      if (after(from[middle - 1], from[mid])) lo = mid + 1;
+      else hi = mid;
     }
   }
   const std::size_t right_end = i < middle ? lo : middle;
@@ -298,8 +299,8 @@ void FastExchangeSort::sort_positions() {
 }
 
 bool FastExchangeSort::order_ties() {
-  Fenwick smaller;   // positions of the elements of the values done so far
-  Fenwick places;    // the free places of the run being placed
+  Fenwick smaller;  // positions of the elements of the values done so far
+  Fenwick places;   // the free places of the run being placed
   if (!smaller.allocate(count_) || !places.allocate(count_)) return false;
   auto turns = array_of<Index>(count_);
   if (!turns) return false;
@@ -382,8 +383,8 @@ ExchangeSortOutcome FastExchangeSort::run() {
 
 }  // namespace
 
-ExchangeSortOutcome exchange_sort_result(void** elements, std::size_t count, ListCompareFn compare,
-                                         ListSortKeyFn key, int (*stop)(), uint64_t grace) {
+ExchangeSortOutcome exchange_sort_result(void** elements, std::size_t count, ListCompareFn compare, ListSortKeyFn key,
+                                         int (*stop)(), uint64_t grace) {
   if (count < 2) return ExchangeSortOutcome::Done;
   FastExchangeSort sort(elements, count, compare, key, stop, grace);
   return sort.run();

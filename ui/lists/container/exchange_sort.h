@@ -21,6 +21,5 @@ enum class ExchangeSortOutcome {
 // still finishes within `grace` more comparisons, and otherwise leaves
 // `elements` as they were.
 // `key` (may be null) stands in for the comparison wherever two keys differ.
-ExchangeSortOutcome exchange_sort_result(void** elements, std::size_t count,
-                                         ListCompareFn compare, ListSortKeyFn key,
+ExchangeSortOutcome exchange_sort_result(void** elements, std::size_t count, ListCompareFn compare, ListSortKeyFn key,
                                          int (*stop)(), uint64_t grace);

@@ -55,8 +55,7 @@ void list_reset(LinkedList* list) {
   list_error = LIST_OK;
 }
 
-void list_init(LinkedList* list, int16_t element_size, int16_t mode,
-               int32_t max_count) {
+void list_init(LinkedList* list, int16_t element_size, int16_t mode, int32_t max_count) {
   list_reset(list);
   list->element_size = element_size;
   list->mode = mode;
@@ -134,8 +133,7 @@ int list_append(LinkedList* list, const void* element) {
   return list_append_sized(list, element, list->element_size);
 }
 
-ListNode* list_insert_sized(LinkedList* list, ListNode* node,
-                            const void* element, int16_t size) {
+ListNode* list_insert_sized(LinkedList* list, ListNode* node, const void* element, int16_t size) {
   if (list == nullptr || node == nullptr) {
     list_error = LIST_BAD_ARGUMENT;
     return nullptr;

@@ -15,12 +15,12 @@ struct ListNode {
 };
 
 struct LinkedList {
-  ListNode* head;       // null when empty
-  ListNode* tail;       // null when empty
-  int32_t count;        // number of nodes; wide enough for very large books
-  int16_t element_size; // bytes copied by list_append and list_insert
-  int32_t max_count;    // 0 = unlimited; else adding fails once count >= max_count
-  int16_t mode;         // LIST_BY_REFERENCE, LIST_COPY or LIST_IN_NODE
+  ListNode* head;        // null when empty
+  ListNode* tail;        // null when empty
+  int32_t count;         // number of nodes; wide enough for very large books
+  int16_t element_size;  // bytes copied by list_append and list_insert
+  int32_t max_count;     // 0 = unlimited; else adding fails once count >= max_count
+  int16_t mode;          // LIST_BY_REFERENCE, LIST_COPY or LIST_IN_NODE
 };
 
 // Ownership modes.
@@ -53,14 +53,12 @@ extern void* (*list_allocate)(std::size_t bytes);
 extern void (*list_release)(void* block);
 
 void list_reset(LinkedList* list);
-void list_init(LinkedList* list, int16_t element_size, int16_t mode,
-               int32_t max_count);
+void list_init(LinkedList* list, int16_t element_size, int16_t mode, int32_t max_count);
 void list_clear(LinkedList* list);
 ListNode* list_new_node(LinkedList* list, const void* element, int16_t size);
 [[nodiscard]] int list_append_sized(LinkedList* list, const void* element, int16_t size);
 [[nodiscard]] int list_append(LinkedList* list, const void* element);
-[[nodiscard]] ListNode* list_insert_sized(LinkedList* list, ListNode* node,
-                            const void* element, int16_t size);
+[[nodiscard]] ListNode* list_insert_sized(LinkedList* list, ListNode* node, const void* element, int16_t size);
 [[nodiscard]] ListNode* list_insert(LinkedList* list, ListNode* node, const void* element);
 ListNode* list_delete(LinkedList* list, ListNode* node);
 // The exchange sort's result: for each position P from the head, for each
@@ -96,6 +94,5 @@ void list_globals_reset();
 // The element a node holds, whatever the list's mode (in mode 2 that is the
 // address of the node's data field, not its contents).
 inline void* list_element(const LinkedList* list, ListNode* node) {
-  return list->mode == LIST_IN_NODE ? static_cast<void*>(&node->data)
-                                    : node->data;
+  return list->mode == LIST_IN_NODE ? static_cast<void*>(&node->data) : node->data;
 }
