@@ -13,3 +13,12 @@ inline void literal_exchange_sort(LinkedList* list) {
     }
   }
 }
+
+// One row's sort: the literal passes, or list_sort as sysbook calls it.
+inline void sort_book(LinkedList* list, bool literal) {
+  if (literal) {
+    literal_exchange_sort(list);
+  } else {
+    list_sort(list, entry_compare);
+  }
+}

@@ -241,11 +241,7 @@ void sort_reversed(benchmark::State& state, bool literal) {
     std::size_t i = 0;
     for (ListNode* n = address_book.head; n; n = n->next) n->data = elements[i++];
     state.ResumeTiming();
-    if (literal) {
-      literal_exchange_sort(&address_book);
-    } else {
-      list_sort(&address_book, entry_compare);
-    }
+    sort_book(&address_book, literal);
   }
   list_clear(&address_book);
 }

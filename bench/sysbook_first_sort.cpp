@@ -135,11 +135,7 @@ void sort_shuffled(benchmark::State& state, bool literal) {
       state.SkipWithError("no memory for the book");
       break;
     }
-    if (literal) {
-      literal_exchange_sort(&address_book);
-    } else {
-      list_sort(&address_book, entry_compare);
-    }
+    sort_book(&address_book, literal);
   }
   list_clear(&address_book);
 }
