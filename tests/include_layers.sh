@@ -10,7 +10,6 @@ root=${1:?usage: include_layers.sh ROOT}
 cd "$root" || exit 2
 
 # folder: the folders its files may include (besides its own)
-# clang-format off
 layers='
 platform/process:
 platform/names:          platform/process
@@ -32,7 +31,6 @@ addrbook:                addrbook/entries addrbook/records ui/input/dialogs ui/l
 keylayout:               ui/input/dialogs ui/lists/browser ui/lists/container ui/screen ui/input/keys platform platform/process
 demo:                    ui/input/dialogs ui/lists/browser ui/lists/container ui/screen ui/input/keys platform
 '
-# clang-format on
 posix='sys/|linux/|unistd\.h|fcntl\.h|termios\.h|term\.h|n?curses\.h|poll\.h|dirent\.h|pwd\.h|grp\.h|iconv\.h|langinfo\.h|pthread\.h|dlfcn\.h|strings\.h'
 
 declare -A allowed

@@ -17,7 +17,6 @@ copy_tree
 bash "$check" "$scratch/tree" || { echo "the unchanged tree fails the check" >&2; exit 1; }
 
 # file | line added at its top (or "new" for a new file) | text the report must hold
-# clang-format off
 cases='
 ui/input/keys/keyboard.cpp|#include "ui/screen/video.h"|ui/input/keys/keyboard.cpp includes ui/screen/video.h
 ui/screen/window.cpp|#include "ui/input/dialogs/menu.h"|ui/screen/window.cpp includes ui/input/dialogs/menu.h
@@ -34,7 +33,6 @@ keylayout/netware.cpp|#include <sys/stat.h>|netware.cpp includes <sys/stat.h>
 platform/stray.cpp|new|platform/stray.cpp: platform/ holds only host.h
 ui/extra/widget.cpp|new|ui/extra/widget.cpp: its folder ui/extra is not in the table
 '
-# clang-format on
 
 failed=0
 while IFS='|' read -r file line expected; do
